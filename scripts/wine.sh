@@ -1,0 +1,38 @@
+# Sourced by the test scripts: a fresh wine prefix private to one run.
+# Needs DISPLAY (start_services from services.sh first).
+#
+# After start_wine DIR:
+#   WINEPREFIX  the new prefix in DIR
+#   WINEDEBUG   -all (wine's own diagnostics would mix into the output)
+
+_wine_timeout=120
+
+start_wine() {
+  local dir="$1"
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "start_wine: DISPLAY is not set (start_services first)" >&2
+    return 1
+  fi
+  mkdir -p "$dir"
+  WINEPREFIX="$(cd "$dir" && pwd)/prefix"
+  rm -rf "$WINEPREFIX"
+  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  timeout "$_wine_timeout" wineboot -i >/dev/null 2>&1 || {
+    echo "start_wine: wineboot failed" >&2
+    return 1
+  }
+  timeout "$_wine_timeout" wineserver -w
+  # A crashing exe would otherwise wait forever for a click on a dialog.
+  timeout "$_wine_timeout" wine reg add 'HKCU\Software\Wine\WineDbg' \
+    /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || {
+    echo "start_wine: could not turn off the crash dialog" >&2
+    return 1
+  }
+  timeout "$_wine_timeout" wineserver -w
+}
+
+stop_wine() {
+  [ -n "${WINEPREFIX:-}" ] || return 0
+  timeout "$_wine_timeout" wineserver -k 2>/dev/null || true
+  timeout "$_wine_timeout" wineserver -w 2>/dev/null || true
+}

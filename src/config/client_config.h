@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/fs.h"
+
+namespace ravelo {
+
+// The user's settings, kept exactly as typed or read; trimming and
+// interpretation happen where the values are used.
+struct ClientConfig {
+  std::string output_dir;
+  std::string ffmpeg_path;
+  std::uint32_t fps = 60;
+  std::string quality;
+  std::string audio_input;
+
+  bool operator==(const ClientConfig&) const = default;
+};
+
+std::optional<std::string> known_folder(platform::KnownFolder folder);
+
+// Defaults. Side effects: creates the default output folder and runs one
+// FFmpeg device listing with the program "ffmpeg".
+ClientConfig default_config();
+
+std::string config_to_json(const ClientConfig& config);
+Result<ClientConfig> config_from_json(std::string_view document);
+// As above, with `defaults` instead of default_config for the missing members;
+// it is called once on every successful read and never on a rejected one.
+Result<ClientConfig> config_from_json(std::string_view document,
+                                      const std::function<ClientConfig()>& defaults);
+
+}  // namespace ravelo

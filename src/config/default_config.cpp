@@ -1,0 +1,31 @@
+#include "config/client_config.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "recorder/audio_devices.h"
+
+namespace ravelo {
+
+std::optional<std::string> known_folder(platform::KnownFolder folder) {
+  return platform::known_folder(folder);
+}
+
+ClientConfig default_config() {
+  std::string base = known_folder(platform::KnownFolder::videos)
+                         .or_else([] { return known_folder(platform::KnownFolder::profile); })
+                         .value_or(".");
+  const std::string output_dir = platform::join_path(base, "Ravelo");
+  // A folder that cannot be made now is reported when a recording starts.
+  (void)platform::create_directories(output_dir);
+
+  ClientConfig config;
+  config.output_dir = text::path_to_text(output_dir);
+  config.ffmpeg_path = "ffmpeg";
+  config.fps = 60;
+  config.quality = "Mittel";
+  // No configured program is known yet, so discovery always asks "ffmpeg".
+  const std::vector<std::string> devices = list_audio_devices("ffmpeg");
+  config.audio_input = devices.empty() ? "default" : devices.front();
+  return config;
+}
+
+}  // namespace ravelo

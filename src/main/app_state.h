@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/client_config.h"
+#include "recorder/session.h"
+
+namespace ravelo {
+
+struct AppState {
+  std::optional<RecordingSession> recording;
+  ClientConfig config;
+  std::string status = "Bereit";
+  std::vector<std::string> audio_devices;
+  std::optional<std::string> last_file;
+};
+
+// Loads the configuration, lists the audio devices, status "Bereit".
+AppState build_app_state();
+
+inline void start_recording(AppState& s) { start_recording(s.recording, s.config, s.status); }
+inline void stop_recording(AppState& s) { stop_recording(s.recording, s.status, s.last_file); }
+inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status); }
+
+}  // namespace ravelo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+
+// Paths are std::string: UTF-8 on Windows (generalised UTF-8 for lone
+// surrogates, see text.h), the native bytes on Linux.
+namespace ravelo::platform {
+
+// Appends `component` to `base` with the platform's separator, unless `base`
+// is empty, already ends in a separator, or (Windows) is a bare drive
+// designator such as "C:".
+std::string join_path(std::string_view base, std::string_view component);
+
+enum class KnownFolder { roaming_app_data, videos, profile };
+
+// Windows: SHGetKnownFolderPath. Linux: $XDG_CONFIG_HOME or ~/.config,
+// XDG_VIDEOS_DIR from user-dirs.dirs or ~/Videos, $HOME. Absent when the
+// folder cannot be resolved.
+std::optional<std::string> known_folder(KnownFolder folder);
+
+// Creates the folder and every missing parent. An existing folder is fine.
+Status create_directories(const std::string& path);
+
+Result<std::string> read_file(const std::string& path);
+
+// Creates or truncates the file and writes all bytes (no flush to disk).
+// Windows: opened sharing read, write and delete access.
+Status write_file(const std::string& path, std::string_view bytes);
+
+// Length from the file's metadata; no data is read.
+Result<std::uint64_t> file_length(const std::string& path);
+
+// Renames `from` to `to`, replacing an existing file at `to`.
+Status replace_file(const std::string& from, const std::string& to);
+
+bool path_exists(const std::string& path);
+bool is_directory(const std::string& path);
+
+}  // namespace ravelo::platform

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace ravelo::platform {
+
+enum class Stdio { inherit, null, piped };
+
+struct SpawnOptions {
+  Stdio in = Stdio::inherit;
+  Stdio out = Stdio::inherit;
+  Stdio err = Stdio::inherit;
+  // The child must not outlive this process, even when it crashes or is
+  // killed. Linux: the child gets SIGINT when its parent dies (FFmpeg then
+  // finishes its file). Windows: the child runs in a job object that ends it
+  // when the last handle to the job closes.
+  bool end_with_parent = false;
+};
+
+// One end of a pipe, owned; closed on destruction. Movable, not copyable.
+class PipeEnd {
+ public:
+  PipeEnd() = default;
+  explicit PipeEnd(std::intptr_t handle) : handle_(handle) {}
+  PipeEnd(PipeEnd&& other) noexcept;
+  PipeEnd& operator=(PipeEnd&& other) noexcept;
+  PipeEnd(const PipeEnd&) = delete;
+  PipeEnd& operator=(const PipeEnd&) = delete;
+  ~PipeEnd();
+
+  bool is_open() const { return handle_ != invalid; }
+  // Reads up to buffer.size() bytes; 0 means end of stream.
+  Result<std::size_t> read(std::span<char> buffer);
+  Status write_all(std::string_view bytes);
+  void close();
+
+  static constexpr std::intptr_t invalid = -1;
+
+ private:
+  std::intptr_t handle_ = invalid;
+};
+
+// A started child process. Destruction closes the handles; it neither waits
+// for nor ends the process.
+class Child {
+ public:
+  // `program` is a path or a bare name (searched for: the folder of this
+  // executable first, then the platform's search path). No shell is involved:
+  // each argument reaches the child as exactly one argument.
+  static Result<Child> spawn(std::string_view program, std::span<const std::string> arguments,
+                             const SpawnOptions& options);
+
+  Child(Child&& other) noexcept;
+  Child& operator=(Child&& other) noexcept;
+  ~Child();
+
+  // Exit code when the child has exited, nothing while it runs. Never waits.
+  Result<std::optional<int>> try_wait();
+  // Waits without a time limit and returns the exit code.
+  Result<int> wait();
+  // Forced termination (Windows: exit code 1; Linux: SIGKILL).
+  Status kill();
+  // Polite request to finish (Linux: SIGINT; Windows: not available, fails).
+  Status interrupt();
+
+  std::int64_t id() const;
+
+  // The parent's ends of the pipes requested in SpawnOptions.
+  PipeEnd take_stdin();
+  PipeEnd take_stdout();
+  PipeEnd take_stderr();
+
+ private:
+  struct Impl;
+  explicit Child(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+struct CompletedProcess {
+  std::string out;  // raw bytes
+  std::string err;  // raw bytes
+  int exit_code = 0;
+};
+
+// Runs the program with stdin not connected, draining stdout and stderr at
+// the same time until both close and the child has exited.
+Result<CompletedProcess> run_to_completion(std::string_view program,
+                                           std::span<const std::string> arguments);
+
+// Folder that holds the running executable.
+std::string executable_dir();
+
+// The process's arguments as UTF-8 (Windows: from the wide command line).
+std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+// Raw, unbuffered access to this process's own standard streams (no newline
+// translation on Windows).
+Result<std::size_t> read_stdin(std::span<char> buffer);
+Status write_stdout(std::string_view bytes);
+Status write_stderr(std::string_view bytes);
+std::int64_t current_process_id();
+
+// Environment access for tests and the fake FFmpeg (UTF-8).
+std::optional<std::string> get_env(const std::string& name);
+void set_env(const std::string& name, const std::string& value);
+void unset_env(const std::string& name);
+
+}  // namespace ravelo::platform

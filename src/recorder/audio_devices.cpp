@@ -1,0 +1,31 @@
+#include "recorder/audio_devices.h"
+
+#include "platform/process.h"
+#include "platform/text.h"
+#include "recorder/device_listing.h"
+#include "recorder/ffmpeg_invocations.h"
+
+namespace ravelo {
+
+std::vector<std::string> list_audio_devices(std::string_view program) {
+  return list_audio_devices(program, current_capture_backend());
+}
+
+std::vector<std::string> list_audio_devices(std::string_view program,
+                                            const CaptureBackend& backend) {
+  // The exit code means nothing here: the dshow listing exits 1 when it works.
+  const auto completed =
+      platform::run_to_completion(program, listing_arguments(backend.listing));
+  if (!completed) return {};
+  const std::string text =
+      text::decode_utf8_lossy(completed->out) + text::decode_utf8_lossy(completed->err);
+  return parse_audio_devices(backend.listing, text);
+}
+
+std::vector<std::string> detect_audio_devices(std::string_view program) {
+  std::vector<std::string> devices = list_audio_devices(program);
+  if (devices.empty()) devices.emplace_back("default");
+  return devices;
+}
+
+}  // namespace ravelo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ravelo {
+
+// How the audio devices of a backend are listed and read.
+enum class DeviceListing { dshow, pulse_sources };
+
+// What differs between the capture sources of the platforms. Everything
+// else about the recording and the device discovery is shared.
+struct CaptureBackend {
+  std::string video_format;         // -f of the desktop input
+  std::string video_input;          // -i of the desktop input
+  std::string audio_format;         // -f of the audio input
+  std::string audio_device_prefix;  // put before the device name in -i of the audio input
+  DeviceListing listing = DeviceListing::dshow;
+
+  bool operator==(const CaptureBackend&) const = default;
+};
+
+// gdigrab "desktop" and DirectShow.
+CaptureBackend windows_capture_backend();
+// x11grab on `display` (":0" when absent or empty) and PulseAudio.
+CaptureBackend linux_capture_backend(const std::optional<std::string>& display);
+// The backend of the platform this program runs on (Linux: reads DISPLAY).
+CaptureBackend current_capture_backend();
+
+}  // namespace ravelo

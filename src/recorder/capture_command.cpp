@@ -1,0 +1,54 @@
+#include "recorder/capture_command.h"
+
+#include <algorithm>
+
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "recorder/ffmpeg_invocations.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr std::uint32_t min_fps = 15;
+constexpr std::uint32_t max_fps = 120;
+
+}  // namespace
+
+std::string recording_file_name(std::uint64_t unix_seconds) {
+  return "ravelo-" + std::to_string(unix_seconds) + ".mp4";
+}
+
+QualitySettings quality_settings(std::string_view quality) {
+  if (quality == "Hoch") return {"medium", "18"};
+  if (quality == "Niedrig") return {"ultrafast", "27"};
+  return {"veryfast", "22"};
+}
+
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds) {
+  return capture_command(config, unix_seconds, current_capture_backend());
+}
+
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend) {
+  std::string output_path = platform::join_path(text::trim_whitespace(config.output_dir),
+                                                recording_file_name(unix_seconds));
+  std::string audio_device(text::trim_whitespace(config.audio_input));
+  if (audio_device.empty()) audio_device = "default";
+  const QualitySettings quality = quality_settings(config.quality);
+
+  RecordingSettings settings{
+      .framerate = std::to_string(std::clamp(config.fps, min_fps, max_fps)),
+      .audio_device = std::move(audio_device),
+      .preset = std::string(quality.preset),
+      .crf = std::string(quality.crf),
+      .output_path = output_path,
+  };
+  return {
+      .program = std::string(text::trim_whitespace(config.ffmpeg_path)),
+      .arguments = recording_arguments(backend, settings),
+      .output_path = std::move(output_path),
+  };
+}
+
+}  // namespace ravelo

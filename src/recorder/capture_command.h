@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/client_config.h"
+#include "recorder/capture_backend.h"
+
+namespace ravelo {
+
+// One recording's FFmpeg run.
+struct CaptureCommand {
+  std::string program;                 // ffmpeg_path, trimmed
+  std::vector<std::string> arguments;  // always 35; the output path is the last
+  std::string output_path;
+
+  bool operator==(const CaptureCommand&) const = default;
+};
+
+// x264 settings for a quality label; unknown labels count as "Mittel".
+struct QualitySettings {
+  std::string_view preset;
+  std::string_view crf;
+
+  bool operator==(const QualitySettings&) const = default;
+};
+
+// "ravelo-<seconds>.mp4"
+std::string recording_file_name(std::uint64_t unix_seconds);
+
+// Compares the label exactly: no trimming, no case folding.
+QualitySettings quality_settings(std::string_view quality);
+
+// Never fails; nothing is checked beyond trimming the texts.
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds);
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend);
+
+}  // namespace ravelo

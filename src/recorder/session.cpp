@@ -1,0 +1,118 @@
+#include "recorder/session.h"
+
+#include <system_error>
+#include <thread>
+
+#include "config/config_storage.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "recorder/capture_command.h"
+#include "recorder/ffmpeg_probe.h"
+#include "recorder/log_reader.h"
+
+namespace ravelo {
+namespace {
+
+constexpr const char* not_found_message =
+    "FFmpeg wurde nicht gefunden. Unter Linux bitte ffmpeg installieren; unter Windows "
+    "ffmpeg.exe in den PATH legen oder den Pfad eintragen.";
+
+// The command for this start. A start within the same second as the last one
+// would get that recording's name, and "-y" would overwrite it: take the next
+// free second instead.
+CaptureCommand command_for_new_file(const ClientConfig& config) {
+  std::uint64_t seconds = platform::unix_seconds_now();
+  CaptureCommand command = capture_command(config, seconds);
+  while (platform::path_exists(command.output_path)) command = capture_command(config, ++seconds);
+  return command;
+}
+
+Result<RecordingSession> launch(const ClientConfig& config, const ThreadStarter& start_thread) {
+  const std::string program(text::trim_whitespace(config.ffmpeg_path));
+  const std::string folder(text::trim_whitespace(config.output_dir));
+
+  if (!probe_ffmpeg(program)) return fail(Error(not_found_message));
+
+  if (!folder.empty()) {
+    if (auto made = platform::create_directories(folder); !made) {
+      return fail(Error("Zielordner kann nicht erstellt werden: " + folder).caused_by(made.error()));
+    }
+  }
+
+  CaptureCommand command = command_for_new_file(config);
+
+  platform::SpawnOptions options;
+  options.in = platform::Stdio::piped;
+  options.out = platform::Stdio::null;
+  options.err = platform::Stdio::piped;
+  options.end_with_parent = true;
+  auto child = platform::Child::spawn(command.program, command.arguments, options);
+  if (!child) {
+    return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
+  }
+
+  auto log = std::make_shared<FfmpegLog>();
+  platform::PipeEnd stdin_pipe = child->take_stdin();
+  auto reader = [pipe = std::make_shared<platform::PipeEnd>(child->take_stderr()), log]() mutable {
+    log_reader(std::move(*pipe), std::move(log));
+  };
+  if (auto started = start_thread(std::move(reader)); !started) {
+    // Without a reader FFmpeg would block on a full error pipe: end it.
+    (void)child->kill();
+    (void)child->wait();
+    return fail(Error("FFmpeg-Ausgabe kann nicht gelesen werden").caused_by(started.error()));
+  }
+
+  return RecordingSession(std::move(*child), std::move(stdin_pipe), std::move(command.output_path),
+                          platform::mono_now(), std::move(log));
+}
+
+}  // namespace
+
+Status start_detached_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+    return {};
+  } catch (const std::system_error& e) {
+    return fail(Error(e.code().message()));
+  }
+}
+
+void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
+                     std::string& status, const ThreadStarter& start_thread) {
+  if (recording) return;
+  auto session = launch(config, start_thread);
+  if (!session) {
+    status = "Aufnahme konnte nicht gestartet werden: " + session.error().full_text();
+    return;
+  }
+  recording.emplace(std::move(*session));
+  status = "Aufnahme laeuft: " + text::path_to_text(recording->output_path());
+  if (auto saved = save_config(config); !saved) {
+    status = "Aufnahme laeuft, Konfiguration konnte nicht gespeichert werden: " +
+             saved.error().short_text();
+  }
+}
+
+void stop_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file) {
+  if (!recording) return;
+  RecordingSession session = std::move(*recording);
+  recording.reset();
+  if (auto finished = session.finish(); !finished) {
+    status = "Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text();
+    return;
+  }
+  last_file = session.output_path();
+  status = "Aufnahme gespeichert: " + text::path_to_text(session.output_path());
+}
+
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status) {
+  if (!recording || !recording->has_ended()) return;
+  std::string tail = recording->log_tail();
+  recording.reset();
+  status = tail.empty() ? std::string("Aufnahme wurde von FFmpeg beendet.")
+                        : "FFmpeg wurde beendet: " + tail;
+}
+
+}  // namespace ravelo

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/client_config.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "user_folders.h"
+
+namespace ravelo {
+namespace {
+
+using namespace std::string_literals;
+
+// Distinct from every value the documents below hold, so a test sees which
+// members came from the defaults.
+ClientConfig fixed_defaults() { return {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio"}; }
+
+ClientConfig defaults_with(ClientConfig (*change)(ClientConfig)) { return change(fixed_defaults()); }
+
+struct AcceptedCase {
+  const char* reason;
+  std::string document;
+  ClientConfig expected;
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.reason; }
+
+class AcceptedDocument : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedDocument, YieldsTheRecordAndAsksForTheDefaultsOnce) {
+  int default_calls = 0;
+  const auto defaults = [&] {
+    ++default_calls;
+    return fixed_defaults();
+  };
+  const Result<ClientConfig> read = config_from_json(GetParam().document, defaults);
+  ASSERT_TRUE(read) << read.error().full_text();
+  EXPECT_EQ(*read, GetParam().expected);
+  EXPECT_EQ(default_calls, 1);
+}
+
+const std::string all_five = R"({
+  "output_dir": "C:\\Users\\Ada\\Videos\\Ravelo",
+  "ffmpeg_path": "ffmpeg",
+  "fps": 30,
+  "quality": "Hoch",
+  "audio_input": "Mikrofon"
+})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcceptedDocument,
+    ::testing::Values(
+        AcceptedCase{"an empty object takes every member from the defaults", "{}", fixed_defaults()},
+        AcceptedCase{"only fps; the rest from the defaults", R"({"fps": 30})",
+                     defaults_with([](ClientConfig c) { c.fps = 30; return c; })},
+        AcceptedCase{"all five members replace every default", all_five,
+                     {R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}},
+        AcceptedCase{"members in any order",
+                     R"({"audio_input":"a","quality":"q","fps":1,"ffmpeg_path":"f","output_dir":"o"})",
+                     {"o", "f", 1, "q", "a"}},
+        AcceptedCase{"unknown members of every shape are skipped, even nested known names",
+                     R"({"extra": [{"fps": "x", "quality": null}, [1, -2, 3.5e3], {}], "fps": 24,)"
+                     R"( "more": {"output_dir": {"fps": [true, false, null]}}, "s": "t", "n": -0})",
+                     defaults_with([](ClientConfig c) { c.fps = 24; return c; })},
+        AcceptedCase{"the same unknown key twice is fine", R"({"x": 1, "fps": 5, "x": 2})",
+                     defaults_with([](ClientConfig c) { c.fps = 5; return c; })},
+        AcceptedCase{"known names repeated inside an unknown member are not duplicates",
+                     R"({"x": {"fps": 1, "fps": 2}, "fps": 3})",
+                     defaults_with([](ClientConfig c) { c.fps = 3; return c; })},
+        AcceptedCase{"escapes and a surrogate pair are decoded",
+                     R"({"output_dir": "\"q\" \\ \/ \b\f\n\r\t \u0041\u00e9\u20ac\ud83d\ude00 \u0000"})",
+                     defaults_with([](ClientConfig c) {
+                       c.output_dir = "\"q\" \\ / \b\f\n\r\t A\u00e9\u20ac\U0001F600 "s + '\0';
+                       return c;
+                     })},
+        AcceptedCase{"raw non-ASCII text is kept", R"({"audio_input": "Mikrofon (Realtek(R) Audio) 🎤"})",
+                     defaults_with([](ClientConfig c) {
+                       c.audio_input = "Mikrofon (Realtek(R) Audio) \U0001F3A4";
+                       return c;
+                     })},
+        AcceptedCase{"keys are compared after their escapes are decoded", R"({"f\u0070s": 12})",
+                     defaults_with([](ClientConfig c) { c.fps = 12; return c; })},
+        AcceptedCase{"keys are case sensitive and not trimmed",
+                     R"({"FPS": 1, "Quality": "x", "fps ": 2, " fps": 3, "": 4})", fixed_defaults()},
+        AcceptedCase{"fps 0 is a valid value", R"({"fps": 0})",
+                     defaults_with([](ClientConfig c) { c.fps = 0; return c; })},
+        AcceptedCase{"fps at the top of its range", R"({"fps": 4294967295})",
+                     defaults_with([](ClientConfig c) { c.fps = 4294967295u; return c; })},
+        AcceptedCase{"texts are kept exactly: empty, blanks, unknown quality",
+                     R"({"quality": "  Ultra ", "audio_input": "", "ffmpeg_path": " "})",
+                     defaults_with([](ClientConfig c) {
+                       c.quality = "  Ultra ";
+                       c.audio_input = "";
+                       c.ffmpeg_path = " ";
+                       return c;
+                     })},
+        AcceptedCase{"the four whitespace characters around and between tokens",
+                     " \t\r\n{ \"fps\"\t:\r\n9 ,\"quality\" : \"x\" } \r\n\t",
+                     defaults_with([](ClientConfig c) {
+                       c.fps = 9;
+                       c.quality = "x";
+                       return c;
+                     })}));
+
+struct RejectedCase {
+  const char* reason;
+  std::string document;
+};
+
+void PrintTo(const RejectedCase& c, std::ostream* out) { *out << c.reason; }
+
+class RejectedDocument : public ::testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedDocument, GivesAnErrorAndNoRecord) {
+  const Result<ClientConfig> read = config_from_json(GetParam().document, fixed_defaults);
+  EXPECT_FALSE(read) << "read as fps " << read.value_or(ClientConfig{}).fps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RejectedDocument,
+    ::testing::Values(
+        RejectedCase{"a byte-order mark is not whitespace", "\xEF\xBB\xBF{}"},
+        RejectedCase{"a byte-order mark before a complete record", "\xEF\xBB\xBF" + all_five},
+        RejectedCase{"empty text", ""},
+        RejectedCase{"whitespace only", " \n\t"},
+        RejectedCase{"block comment", R"({/* c */ "fps": 1})"},
+        RejectedCase{"line comment", "{\"fps\": 1 // c\n}"},
+        RejectedCase{"trailing comma", R"({"fps": 1,})"},
+        RejectedCase{"unclosed object", R"({"fps": 1)"},
+        RejectedCase{"top level is an array", R"([{"fps": 1}])"},
+        RejectedCase{"top level is a string", R"("{}")"},
+        RejectedCase{"top level is a number", "60"},
+        RejectedCase{"top level is null", "null"},
+        RejectedCase{"a known key twice, equal values", R"({"fps": 60, "fps": 60})"},
+        RejectedCase{"a known text key twice", R"({"quality": "Hoch", "x": 0, "quality": "Hoch"})"},
+        RejectedCase{"fps negative", R"({"fps": -1})"},
+        RejectedCase{"fps minus zero", R"({"fps": -0})"},
+        RejectedCase{"fps with a fraction, though whole", R"({"fps": 60.0})"},
+        RejectedCase{"fps with an exponent, though whole", R"({"fps": 6e1})"},
+        RejectedCase{"fps one past the range", R"({"fps": 4294967296})"},
+        RejectedCase{"fps at the 64-bit limit", R"({"fps": 18446744073709551615})"},
+        RejectedCase{"fps beyond 64 bits", R"({"fps": 99999999999999999999999})"},
+        RejectedCase{"fps with a leading zero", R"({"fps": 060})"},
+        RejectedCase{"fps with a plus sign", R"({"fps": +60})"},
+        RejectedCase{"fps as a string", R"({"fps": "60"})"},
+        RejectedCase{"fps as a boolean", R"({"fps": true})"},
+        RejectedCase{"fps as null", R"({"fps": null})"},
+        RejectedCase{"fps as an array", R"({"fps": [60]})"},
+        RejectedCase{"output_dir as null", R"({"output_dir": null})"},
+        RejectedCase{"ffmpeg_path as a number", R"({"ffmpeg_path": 1})"},
+        RejectedCase{"quality as a boolean", R"({"quality": false})"},
+        RejectedCase{"audio_input as an object", R"({"audio_input": {"name": "x"}})"},
+        RejectedCase{"audio_input as an array", R"({"audio_input": ["x"]})"},
+        RejectedCase{"unpaired high surrogate", R"({"quality": "\ud800"})"},
+        RejectedCase{"unpaired low surrogate", R"({"quality": "\udc00"})"},
+        RejectedCase{"high surrogate before a plain escape", R"({"quality": "\ud800\u0041"})"},
+        RejectedCase{"raw tab inside a string", "{\"quality\": \"a\tb\"}"},
+        RejectedCase{"raw line feed inside a string", "{\"quality\": \"a\nb\"}"},
+        RejectedCase{"raw NUL inside a string", "{\"quality\": \"a"s + '\0' + "b\"}"},
+        RejectedCase{"invalid escape", R"({"quality": "\x41"})"},
+        RejectedCase{"short \\u escape", R"({"quality": "\u12"})"},
+        RejectedCase{"upper-case \\U escape", R"({"quality": "\U0041"})"},
+        RejectedCase{"a broken unknown member", R"({"x": [1,,2], "fps": 1})"},
+        RejectedCase{"a broken value after the known members", all_five.substr(0, all_five.size() - 1) + ", \"x\": tru}"},
+        RejectedCase{"trailing garbage", "{} x"},
+        RejectedCase{"a second value", "{}{}"},
+        RejectedCase{"form feed after the value", "{}\f"},
+        RejectedCase{"vertical tab after the value", "{}\v"},
+        RejectedCase{"NUL after the value", "{}"s + '\0'},
+        RejectedCase{"single-quoted key", "{'fps': 1}"},
+        RejectedCase{"single-quoted value", R"({"quality": 'Hoch'})"},
+        RejectedCase{"unquoted key", "{fps: 1}"},
+        RejectedCase{"missing colon", R"({"fps" 1})"}));
+
+// The one-argument form must build the real defaults on every successful read;
+// the side effect that shows it is the default output folder appearing.
+class ReadWithRealDefaults : public ::testing::Test {
+ protected:
+  testing::UserFolders folders_;
+};
+
+TEST_F(ReadWithRealDefaults, MissingMembersComeFromDefaultConfig) {
+  ASSERT_FALSE(platform::path_exists(folders_.default_output_dir()));
+  const Result<ClientConfig> read = config_from_json(R"({"fps": 30, "quality": "Hoch"})");
+  ASSERT_TRUE(read) << read.error().full_text();
+  EXPECT_TRUE(platform::is_directory(folders_.default_output_dir()));
+  EXPECT_EQ(read->output_dir, text::path_to_text(folders_.default_output_dir()));
+  EXPECT_EQ(read->ffmpeg_path, "ffmpeg");
+  EXPECT_EQ(read->fps, 30u);
+  EXPECT_EQ(read->quality, "Hoch");
+  EXPECT_FALSE(read->audio_input.empty());
+}
+
+TEST_F(ReadWithRealDefaults, DefaultsAreBuiltEvenWhenNothingIsMissing) {
+  ASSERT_FALSE(platform::path_exists(folders_.default_output_dir()));
+  const Result<ClientConfig> read = config_from_json(all_five);
+  ASSERT_TRUE(read) << read.error().full_text();
+  EXPECT_EQ(*read, (ClientConfig{R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}));
+  EXPECT_TRUE(platform::is_directory(folders_.default_output_dir()));
+}
+
+}  // namespace
+}  // namespace ravelo

@@ -1,0 +1,218 @@
+// A stand-in for FFmpeg for what the real one cannot do on demand: ignore
+// "q", fail with a chosen text, flood its pipes, report what it received.
+// Steered only by FAKE_FFMPEG_* environment variables, never by arguments.
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+
+namespace {
+
+namespace platform = ravelo::platform;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::string env_text(const char* name) { return platform::get_env(name).value_or(""); }
+
+std::optional<long long> env_number(const char* name) {
+  const auto text = platform::get_env(name);
+  if (!text || text->empty()) return std::nullopt;
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+int env_exit_code(const char* name, int fallback) {
+  return static_cast<int>(env_number(name).value_or(fallback));
+}
+
+void write_reports(const std::vector<std::string>& args) {
+  if (const auto path = platform::get_env("FAKE_FFMPEG_ARGS_OUT")) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string lines;
+    for (const auto& arg : args) {
+      for (const unsigned char c : arg) {
+        lines += digits[c >> 4];
+        lines += digits[c & 0x0F];
+      }
+      lines += '\n';
+    }
+    (void)platform::write_file(*path, lines);
+  }
+  if (const auto path = platform::get_env("FAKE_FFMPEG_PID_FILE")) {
+    (void)platform::write_file(*path, std::to_string(platform::current_process_id()));
+  }
+  if (const auto path = platform::get_env("FAKE_FFMPEG_FD_REPORT")) {
+    // Linux only: lists what this process holds open, "NAME -> TARGET".
+    std::string lines;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::error_code link_ec;
+      const auto target = std::filesystem::read_symlink(it->path(), link_ec);
+      lines += it->path().filename().string() + " -> " + target.string() + "\n";
+    }
+    if (platform::is_directory("/proc/self/fd")) (void)platform::write_file(*path, lines);
+  }
+}
+
+void write_filler(bool to_stdout, long long count) {
+  const std::string chunk(static_cast<std::size_t>(count), to_stdout ? 'o' : 'e');
+  if (to_stdout) {
+    (void)platform::write_stdout(chunk);
+  } else {
+    (void)platform::write_stderr(chunk);
+  }
+}
+
+int print_mode() {
+  if (const auto path = platform::get_env("FAKE_FFMPEG_STDOUT_FILE")) {
+    if (const auto bytes = platform::read_file(*path)) (void)platform::write_stdout(*bytes);
+  }
+  if (const auto path = platform::get_env("FAKE_FFMPEG_STDERR_FILE")) {
+    if (const auto bytes = platform::read_file(*path)) (void)platform::write_stderr(*bytes);
+  }
+  // Alternating chunks: a parent that drains only one pipe gets stuck.
+  constexpr long long chunk = 64 * 1024;
+  long long out_left = env_number("FAKE_FFMPEG_STDOUT_BYTES").value_or(0);
+  long long err_left = env_number("FAKE_FFMPEG_STDERR_BYTES").value_or(0);
+  while (out_left > 0 || err_left > 0) {
+    if (out_left > 0) {
+      const long long n = out_left < chunk ? out_left : chunk;
+      write_filler(true, n);
+      out_left -= n;
+    }
+    if (err_left > 0) {
+      const long long n = err_left < chunk ? err_left : chunk;
+      write_filler(false, n);
+      err_left -= n;
+    }
+  }
+  return env_exit_code("FAKE_FFMPEG_EXIT", 0);
+}
+
+std::string progress_line(long long ticks) {
+  const long long centis = ticks * 5;  // one tick is 50 ms
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "frame=%5lld fps= 60 q=29.0 size=%8lldkB time=%02lld:%02lld:%02lld.%02lld "
+                "bitrate=1000.0kbits/s speed=   1x    \r",
+                ticks * 3, ticks * 4, centis / 360000, centis / 6000 % 60, centis / 100 % 60,
+                centis % 100);
+  return line;
+}
+
+class Recorder {
+ public:
+  int run(const std::string& output) {
+    const auto start = Clock::now();
+    const auto exit_after = env_number("FAKE_FFMPEG_EXIT_AFTER_MS");
+    if (const auto text = platform::get_env("FAKE_FFMPEG_STARTUP_STDERR")) (void)platform::write_stderr(*text);
+    if (exit_after && *exit_after <= 0) return exit_by_itself();
+
+    file_.open(std::filesystem::path(std::u8string(output.begin(), output.end())),
+               std::ios::binary | std::ios::trunc);
+    if (!file_) {
+      (void)platform::write_stderr(output + ": cannot open output file\n");
+      return 1;
+    }
+    std::thread(&Recorder::read_stdin, this).detach();
+
+    const std::string on_q = platform::get_env("FAKE_FFMPEG_ON_Q").value_or("finish");
+    const bool flood = env_text("FAKE_FFMPEG_FLOOD") == "1";
+    std::optional<Clock::time_point> finish_at;
+    long long ticks = 0;
+    auto next_tick = start;
+    for (;;) {
+      const auto now = Clock::now();
+      if (exit_after && now - start >= milliseconds(*exit_after)) return exit_by_itself();
+      if (q_seen_ && !finish_at) {
+        if (on_q == "fail") return exit_by_itself();
+        if (on_q != "ignore") finish_at = now + milliseconds(env_number("FAKE_FFMPEG_FINISH_MS").value_or(100));
+      }
+      if (finish_at && now >= *finish_at) {
+        append("FAKE-FFMPEG-COMPLETE\n");
+        file_.close();
+        return 0;
+      }
+      if (now >= next_tick) {
+        append(std::string(4096, '\0'));
+        ++ticks;
+        next_tick += milliseconds(50);
+        if (!flood) (void)platform::write_stderr(progress_line(ticks));
+      }
+      if (flood) {
+        std::string text;
+        for (int i = 0; i < 256; ++i) text += "Größe ✓ фрейм ";
+        (void)platform::write_stderr(text);
+      } else {
+        platform::sleep_ms(5);
+      }
+    }
+  }
+
+ private:
+  void append(const std::string& bytes) {
+    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file_.flush();  // the size on disk is what the recorder shows
+  }
+
+  int exit_by_itself() {
+    if (const auto text = platform::get_env("FAKE_FFMPEG_EXIT_TEXT")) (void)platform::write_stderr(*text);
+    if (file_.is_open()) file_.close();
+    return env_exit_code("FAKE_FFMPEG_EXIT", 1);
+  }
+
+  // End of input without "q" changes nothing, as with the real FFmpeg.
+  void read_stdin() {
+    char buffer[256];
+    for (;;) {
+      const auto n = platform::read_stdin(buffer);
+      if (!n || *n == 0) return;
+      if (std::string_view(buffer, *n).find('q') != std::string_view::npos) {
+        q_seen_ = true;
+        return;
+      }
+    }
+  }
+
+  std::ofstream file_;
+  std::atomic<bool> q_seen_{false};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = platform::utf8_arguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
+  write_reports(args);
+
+  if (args.size() == 1 && args[0] == "-version") {
+    (void)platform::write_stdout("ffmpeg version fake\n");
+    return env_exit_code("FAKE_FFMPEG_VERSION_EXIT", 0);
+  }
+  if (env_text("FAKE_FFMPEG_MODE") != "record") return print_mode();
+  if (args.empty()) {
+    (void)platform::write_stderr("fake ffmpeg: no output file given\n");
+    return 1;
+  }
+  Recorder recorder;
+  const int code = recorder.run(args.back());
+  // The detached stdin reader may still block and point at the recorder:
+  // end at once, without running destructors under its feet.
+  std::_Exit(code);
+}

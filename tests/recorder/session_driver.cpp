@@ -1,0 +1,29 @@
+// Holds one real recording and then waits to be killed: the test kills this
+// process to show that FFmpeg does not outlive a crashed recorder.
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "recorder/session.h"
+
+int main() {
+  using namespace ravelo;
+  ClientConfig config;
+  config.output_dir = platform::get_env("RAVELO_DRIVER_OUTPUT").value_or("");
+  config.ffmpeg_path = platform::get_env("RAVELO_DRIVER_FFMPEG").value_or("ffmpeg");
+  config.fps = 30;
+  config.quality = "Niedrig";
+  config.audio_input = platform::get_env("RAVELO_DRIVER_AUDIO").value_or("default");
+
+  std::optional<RecordingSession> recording;
+  std::string status;
+  start_recording(recording, config, status);
+  if (!recording) {
+    std::cout << "failed " << status << std::endl;
+    return 1;
+  }
+  std::cout << recording->process_id() << "\n" << recording->output_path() << std::endl;
+  for (;;) platform::sleep_ms(1000);
+}

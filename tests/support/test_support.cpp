@@ -1,0 +1,112 @@
+#include "test_support.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "platform/system.h"
+
+namespace ravelo::testing {
+
+TempDir::TempDir() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device seed;
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    auto name = "ravelo-test-" + std::to_string(seed()) + "-" + std::to_string(counter++);
+    path_ = base / name;
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(const std::string& name) const {
+  return platform::join_path(reinterpret_cast<const char*>(path_.u8string().c_str()), name);
+}
+
+EnvGuard::EnvGuard(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)), old_(platform::get_env(name_)) {
+  if (value) {
+    platform::set_env(name_, *value);
+  } else {
+    platform::unset_env(name_);
+  }
+}
+
+EnvGuard::~EnvGuard() {
+  if (old_) {
+    platform::set_env(name_, *old_);
+  } else {
+    platform::unset_env(name_);
+  }
+}
+
+std::string fake_ffmpeg_path() {
+  return platform::join_path(platform::executable_dir(),
+                             std::string("fake_ffmpeg") + platform::executable_suffix);
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string read_file_bytes(const std::string& path) {
+  auto bytes = platform::read_file(path);
+  return bytes ? *bytes : std::string();
+}
+
+void write_file_bytes(const std::string& path, const std::string& bytes) {
+  (void)platform::write_file(path, bytes);
+}
+
+std::vector<std::string> read_reported_arguments(const std::string& path) {
+  std::vector<std::string> arguments;
+  std::istringstream lines(read_file_bytes(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::string argument;
+    for (std::size_t i = 0; i + 1 < line.size(); i += 2) {
+      argument.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    }
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+}  // namespace ravelo::testing
+
+namespace ravelo::testing {
+
+std::vector<std::string> probe_media(const std::string& path) {
+  const std::vector<std::string> arguments = {
+      "-v", "error", "-show_entries",
+      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate:format=duration", "-of",
+      "default=noprint_wrappers=1", path};
+  auto run = platform::run_to_completion("ffprobe", arguments);
+  std::vector<std::string> facts;
+  if (!run || run->exit_code != 0) return facts;
+  std::istringstream lines(run->out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) facts.push_back(line);
+  }
+  return facts;
+}
+
+}  // namespace ravelo::testing

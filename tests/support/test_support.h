@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace ravelo::testing {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // `name` inside the folder, as a UTF-8 path text.
+  std::string file(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets (or, with nullopt, removes) an environment variable for the scope.
+class EnvGuard {
+ public:
+  EnvGuard(std::string name, const std::optional<std::string>& value);
+  ~EnvGuard();
+  EnvGuard(const EnvGuard&) = delete;
+  EnvGuard& operator=(const EnvGuard&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// The fake FFmpeg built beside the test programs.
+std::string fake_ffmpeg_path();
+
+// Polls `done` every 20 ms until it holds or `limit` passes.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+std::string read_file_bytes(const std::string& path);
+void write_file_bytes(const std::string& path, const std::string& bytes);
+
+// The argument list the fake FFmpeg wrote with FAKE_FFMPEG_ARGS_OUT.
+std::vector<std::string> read_reported_arguments(const std::string& path);
+
+}  // namespace ravelo::testing
+
+namespace ravelo::testing {
+
+// Whether the services a real-program test needs are there. In CI they must
+// be (the test script starts them), so their absence fails the test there;
+// elsewhere the test is skipped.
+#define RAVELO_REQUIRE_ENVIRONMENT(condition, what)                                  \
+  do {                                                                               \
+    if (!(condition)) {                                                              \
+      if (::ravelo::platform::get_env("CI")) FAIL() << "missing in CI: " << (what); \
+      GTEST_SKIP() << "needs " << (what);                                            \
+    }                                                                                \
+  } while (false)
+
+// Stream facts of a media file as ffprobe reports them ("codec_type=video"
+// lines etc.); empty when ffprobe cannot read the file.
+std::vector<std::string> probe_media(const std::string& path);
+
+}  // namespace ravelo::testing
