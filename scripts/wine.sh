@@ -28,7 +28,11 @@ start_wine() {
     echo "start_wine: could not turn off the crash dialog" >&2
     return 1
   }
+  # One server (and wine's own services) for the whole run: many programs
+  # starting at once against a server that is itself starting can hang.
   timeout "$_wine_timeout" wineserver -w
+  timeout "$_wine_timeout" wineserver -p
+  timeout "$_wine_timeout" wine cmd /c exit >/dev/null 2>&1 || true
 }
 
 stop_wine() {

@@ -2,12 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "config/client_config.h"
 
@@ -110,7 +109,8 @@ class ConfigEvents {
   // A value that may only stand inside an unknown member.
   bool ignored_value(std::string_view what) {
     if (depth_ == 0) return reject("the document is not an object");
-    if (member_value()) return reject(std::string(member_name(*pending_)) + " holds " + std::string(what));
+    if (member_value())
+      return reject(std::string(member_name(*pending_)) + " holds " + std::string(what));
     return true;
   }
 
@@ -154,9 +154,14 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 Result<ClientConfig> config_from_json(std::string_view document,
                                       const std::function<ClientConfig()>& defaults) {
-  // The parser would skip a byte-order mark silently; the format forbids it.
+  // The parser would skip a byte-order mark silently, and it takes a NUL
+  // byte for the end of the input, so text after one would go unseen. Valid
+  // JSON holds neither (a NUL inside a string must be escaped).
   if (document.starts_with(byte_order_mark)) {
     return fail(Error("Konfigurationsdokument ungueltig: Byte-Order-Mark am Anfang"));
+  }
+  if (document.find('\0') != std::string_view::npos) {
+    return fail(Error("Konfigurationsdokument ungueltig: NUL-Byte"));
   }
   ConfigEvents events;
   const bool parsed = json::sax_parse(document, &events, json::input_format_t::json, true);

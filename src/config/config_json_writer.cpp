@@ -45,8 +45,7 @@ void append_member(std::string& out, std::string_view key, std::string_view raw_
   out += last ? "\n" : ",\n";
 }
 
-void append_text_member(std::string& out, std::string_view key, std::string_view value,
-                        bool last) {
+void append_text_member(std::string& out, std::string_view key, std::string_view value, bool last) {
   std::string quoted;
   append_json_string(quoted, value);
   append_member(out, key, quoted, last);

@@ -11,8 +11,8 @@ namespace {
 
 // Looked up on every call: nothing about the location is cached.
 std::string config_dir() {
-  return platform::join_path(known_folder(platform::KnownFolder::roaming_app_data).value_or("."),
-                             "ravelo");
+  return platform::join_path(
+      ravelo::known_folder(platform::KnownFolder::roaming_app_data).value_or("."), "ravelo");
 }
 
 }  // namespace

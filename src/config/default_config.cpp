@@ -1,3 +1,7 @@
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "config/client_config.h"
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -10,9 +14,10 @@ std::optional<std::string> known_folder(platform::KnownFolder folder) {
 }
 
 ClientConfig default_config() {
-  std::string base = known_folder(platform::KnownFolder::videos)
-                         .or_else([] { return known_folder(platform::KnownFolder::profile); })
-                         .value_or(".");
+  const std::string base =
+      ravelo::known_folder(platform::KnownFolder::videos)
+          .or_else([] { return ravelo::known_folder(platform::KnownFolder::profile); })
+          .value_or(".");
   const std::string output_dir = platform::join_path(base, "Ravelo");
   // A folder that cannot be made now is reported when a recording starts.
   (void)platform::create_directories(output_dir);

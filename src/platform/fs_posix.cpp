@@ -5,31 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/fd_posix.h"
 #include "platform/fs.h"
 
 namespace ravelo::platform {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now so a failing close (delayed write error) can be reported.
-  Status close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return fail(last_os_error());
-    return {};
-  }
-
- private:
-  int fd_;
-};
 
 std::optional<std::string> env_value(const char* name) {
   const char* value = std::getenv(name);
@@ -130,35 +110,24 @@ Status create_directories(const std::string& path) {
 }
 
 Result<std::string> read_file(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(last_os_error());
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.is_open()) return fail(last_os_error());
   std::string bytes;
   struct stat st {};
   if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_os_error());
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    auto n = read_fd(fd.get(), buffer);
+    if (!n) return fail(std::move(n.error()));
+    if (*n == 0) return bytes;
+    bytes.append(buffer, *n);
   }
-  return bytes;
 }
 
 Status write_file(const std::string& path, std::string_view bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return fail(last_os_error());
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_os_error());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.is_open()) return fail(last_os_error());
+  if (auto written = write_fd_all(fd.get(), bytes); !written) return written;
   return fd.close();
 }
 

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
-#include <utility>
 
+#include "platform/fd_posix.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 
@@ -20,27 +20,6 @@ namespace ravelo::platform {
 namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
-
-Result<std::size_t> read_fd(int fd, std::span<char> buffer) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return fail(last_os_error());
-  }
-}
-
-// Retries interrupted and partial writes until every byte is out.
-Status write_fd_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_os_error());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
 
 // A write to a pipe whose reader has gone must fail with EPIPE, not end us.
 void ignore_sigpipe_once() {
@@ -77,29 +56,6 @@ Result<std::string> resolve_program(std::string_view program) {
   return fail(os_error(ENOENT));
 }
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 // The child's end of one standard stream (none: inherit) and the parent's end.
 struct StreamSetup {
   UniqueFd child_end;
@@ -121,7 +77,7 @@ Result<StreamSetup> setup_stream(Stdio mode, bool child_reads) {
   return setup;
 }
 
-void write_errno_and_exit(int error_fd) {
+[[noreturn]] void write_errno_and_exit(int error_fd) {
   const int code = errno;
   [[maybe_unused]] const ssize_t ignored = ::write(error_fd, &code, sizeof code);
   ::_exit(127);
@@ -140,7 +96,7 @@ void close_from(int first, int error_fd, int fallback_limit) {
 
 // Runs between fork and exec: async-signal-safe calls only.
 [[noreturn]] void exec_child(const char* path, char* const* argv, std::array<int, 3> streams,
-                             int error_fd, bool end_with_parent, pid_t parent, int fd_limit) {
+                             int error_fd, int death_signal, pid_t parent, int fd_limit) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -149,11 +105,13 @@ void close_from(int first, int error_fd, int fallback_limit) {
   sigemptyset(&dfl.sa_mask);
   sigaction(SIGPIPE, &dfl, nullptr);
   sigaction(SIGINT, &dfl, nullptr);
+  // With our standard streams closed the error pipe may sit on 0..2.
+  if (error_fd < 3) error_fd = ::fcntl(error_fd, F_DUPFD_CLOEXEC, 3);
 
-  if (end_with_parent) {
-    if (::prctl(PR_SET_PDEATHSIG, SIGINT) != 0) write_errno_and_exit(error_fd);
+  if (death_signal != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, death_signal) != 0) write_errno_and_exit(error_fd);
     // The parent may have died before prctl took effect.
-    if (::getppid() != parent) ::raise(SIGINT);
+    if (::getppid() != parent) ::raise(death_signal);
   }
 
   // Move sources off 0..2 first so no dup2 overwrites another stream's source.
@@ -179,56 +137,52 @@ int exit_code_of(int status) {
   return 255;
 }
 
-Error no_process() { return Error("no child process"); }
+// The parent-death signal is sent again each time the child is handed on to
+// another thread of its dying parent, and FFmpeg abandons its file on a
+// second interrupt. So a child that must end with us runs under a guardian:
+// a single-threaded copy of this process that starts the program, turns our
+// death into exactly one SIGINT for it, and exits with its exit code. The
+// program itself dies with the guardian (SIGKILL), so ending the guardian
+// ends it. Runs after fork: async-signal-safe calls only.
+[[noreturn]] void run_guardian(const char* path, char* const* argv, std::array<int, 3> streams,
+                               int error_fd, pid_t parent, int fd_limit) {
+  sigset_t waited;
+  sigemptyset(&waited);
+  for (int sig : {SIGCHLD, SIGUSR1, SIGINT, SIGTERM, SIGHUP}) sigaddset(&waited, sig);
+  sigprocmask(SIG_SETMASK, &waited, nullptr);
+  // Its own process group: a Ctrl+C in our terminal must not reach the
+  // program as a second interrupt besides the one the guardian sends.
+  ::setpgid(0, 0);
+  if (::prctl(PR_SET_PDEATHSIG, SIGUSR1) != 0) write_errno_and_exit(error_fd);
+  bool interrupt_now = ::getppid() != parent;
 
-}  // namespace
+  const pid_t guardian = ::getpid();
+  const pid_t program = ::_Fork();
+  if (program < 0) write_errno_and_exit(error_fd);
+  if (program == 0) exec_child(path, argv, streams, error_fd, SIGKILL, guardian, fd_limit);
 
-// --- PipeEnd ---------------------------------------------------------------
-
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : handle_(other.handle_) { other.handle_ = invalid; }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = invalid;
+  // Only the program holds the streams and the error pipe now.
+  if (::close_range(3, ~0U, 0) != 0) {
+    for (int fd = 3; fd < fd_limit; ++fd) ::close(fd);
   }
-  return *this;
+  bool interrupted = false;
+  for (;;) {
+    if (interrupt_now && !interrupted) {
+      ::kill(program, SIGINT);
+      interrupted = true;
+    }
+    siginfo_t info;
+    const int sig = ::sigwaitinfo(&waited, &info);
+    if (sig == SIGCHLD) {
+      int status = 0;
+      if (::waitpid(program, &status, WNOHANG) == program) ::_exit(exit_code_of(status));
+    } else if (sig > 0) {
+      interrupt_now = true;
+    }
+  }
 }
 
-PipeEnd::~PipeEnd() { close(); }
-
-Result<std::size_t> PipeEnd::read(std::span<char> buffer) {
-  if (!is_open()) return fail(os_error(EBADF));
-  return read_fd(fd_of(handle_), buffer);
-}
-
-Status PipeEnd::write_all(std::string_view bytes) {
-  if (!is_open()) return fail(os_error(EBADF));
-  return write_fd_all(fd_of(handle_), bytes);
-}
-
-void PipeEnd::close() {
-  if (is_open()) ::close(fd_of(handle_));
-  handle_ = invalid;
-}
-
-// --- Child -----------------------------------------------------------------
-
-struct Child::Impl {
-  pid_t pid = -1;
-  std::optional<int> exit_code;  // set once the child has been reaped
-  PipeEnd in;
-  PipeEnd out;
-  PipeEnd err;
-};
-
-Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Child::Child(Child&& other) noexcept = default;
-Child& Child::operator=(Child&& other) noexcept = default;
-Child::~Child() = default;
-
-namespace {
+Error no_process() { return Error("no child process"); }
 
 struct Spawned {
   pid_t pid = -1;
@@ -281,15 +235,17 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
   const pid_t pid = ::fork();
   if (pid < 0) return fail(last_os_error());
   if (pid == 0) {
-    exec_child(path->c_str(), argv.data(), streams, error_write.get(), options.end_with_parent, parent,
-               fd_limit);
+    if (options.end_with_parent) {
+      run_guardian(path->c_str(), argv.data(), streams, error_write.get(), parent, fd_limit);
+    }
+    exec_child(path->c_str(), argv.data(), streams, error_write.get(), 0, parent, fd_limit);
   }
 
   // Drop the child's ends so end of stream reaches us when the child exits.
-  in->child_end = UniqueFd();
-  out->child_end = UniqueFd();
-  err->child_end = UniqueFd();
-  error_write = UniqueFd();
+  in->child_end.reset();
+  out->child_end.reset();
+  err->child_end.reset();
+  error_write.reset();
 
   int code = 0;
   ssize_t n;
@@ -304,7 +260,60 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
   return Spawned{pid, std::move(in->parent_end), std::move(out->parent_end), std::move(err->parent_end)};
 }
 
+
+// Once reaped, the id may already belong to another process: never signal it.
+Status send_signal(pid_t pid, bool reaped, int signal) {
+  if (reaped) return {};
+  if (::kill(pid, signal) != 0) return fail(last_os_error());
+  return {};
+}
+
 }  // namespace
+
+// --- PipeEnd ---------------------------------------------------------------
+
+PipeEnd::PipeEnd(PipeEnd&& other) noexcept : handle_(other.handle_) { other.handle_ = invalid; }
+
+PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = invalid;
+  }
+  return *this;
+}
+
+PipeEnd::~PipeEnd() { close(); }
+
+Result<std::size_t> PipeEnd::read(std::span<char> buffer) {
+  if (!is_open()) return fail(os_error(EBADF));
+  return read_fd(fd_of(handle_), buffer);
+}
+
+Status PipeEnd::write_all(std::string_view bytes) {
+  if (!is_open()) return fail(os_error(EBADF));
+  return write_fd_all(fd_of(handle_), bytes);
+}
+
+void PipeEnd::close() {
+  if (is_open()) ::close(fd_of(handle_));
+  handle_ = invalid;
+}
+
+// --- Child -----------------------------------------------------------------
+
+struct Child::Impl {
+  pid_t pid = -1;
+  std::optional<int> exit_code;  // set once the child has been reaped
+  PipeEnd in;
+  PipeEnd out;
+  PipeEnd err;
+};
+
+Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::Child(Child&& other) noexcept = default;
+Child& Child::operator=(Child&& other) noexcept = default;
+Child::~Child() = default;
 
 Result<Child> Child::spawn(std::string_view program, std::span<const std::string> arguments,
                            const SpawnOptions& options) {
@@ -340,15 +349,6 @@ Result<int> Child::wait() {
   return code;
 }
 
-namespace {
-// Once reaped, the id may already belong to another process: never signal it.
-Status send_signal(pid_t pid, bool reaped, int signal) {
-  if (reaped) return {};
-  if (::kill(pid, signal) != 0) return fail(last_os_error());
-  return {};
-}
-}  // namespace
-
 Status Child::kill() {
   if (!impl_) return fail(no_process());
   return send_signal(impl_->pid, impl_->exit_code.has_value(), SIGKILL);
@@ -381,7 +381,7 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
   std::array<std::string*, 2> sinks = {&done.out, &done.err};
   std::optional<Error> read_error;
   std::array<char, 65536> buffer;
-  while (!read_error && (pipes[0]->get() >= 0 || pipes[1]->get() >= 0)) {
+  while (!read_error && (pipes[0]->is_open() || pipes[1]->is_open())) {
     // poll skips a negative descriptor, so a closed stream drops out.
     std::array<pollfd, 2> fds = {pollfd{pipes[0]->get(), POLLIN, 0}, pollfd{pipes[1]->get(), POLLIN, 0}};
     if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -394,7 +394,7 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
       if (!n) {
         read_error = std::move(n.error());
       } else if (*n == 0) {
-        *pipes[i] = UniqueFd();
+        pipes[i]->reset();
       } else {
         sinks[i]->append(buffer.data(), *n);
       }
@@ -402,8 +402,8 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
   }
   // Our read ends close before the wait, so a child still writing gets EPIPE
   // instead of blocking forever on a full pipe.
-  child->out = UniqueFd();
-  child->err = UniqueFd();
+  child->out.reset();
+  child->err.reset();
   auto code = wait_blocking(child->pid);
   if (read_error) return fail(std::move(*read_error));
   if (!code) return fail(std::move(code.error()));

@@ -31,12 +31,12 @@ std::vector<std::string> sorted_unique(std::vector<std::string> names) {
 
 std::vector<std::string> parse_audio_devices(DeviceListing listing, std::string_view text) {
   switch (listing) {
+    case DeviceListing::dshow:
+      return sorted_unique(parse_dshow_devices(text));
     case DeviceListing::pulse_sources:
       return sorted_unique(parse_pulse_sources(text));
-    case DeviceListing::dshow:
-      break;
   }
-  return sorted_unique(parse_dshow_devices(text));
+  return {};
 }
 
 }  // namespace ravelo

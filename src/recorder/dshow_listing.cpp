@@ -1,7 +1,7 @@
+#include "recorder/device_listing.h"
+
 #include <algorithm>
 #include <optional>
-
-#include "recorder/device_listing.h"
 
 // FFmpeg prints its DirectShow devices in one of two formats:
 //   up to 4.4:  [dshow @ 0x..] DirectShow audio devices
@@ -64,7 +64,7 @@ std::optional<std::string_view> audio_device_with_types(std::string_view line) {
   if (open == close) return std::nullopt;
 
   std::string_view after = line.substr(close + 1);
-  after.remove_prefix(std::min(after.find_first_not_of(' '), after.size()));
+  while (after.starts_with(' ')) after.remove_prefix(1);
   if (!after.starts_with('(')) return std::nullopt;
   const std::string_view types = after.substr(1, after.size() - 2);
   if (contains(types, "(") || contains(types, ")") || !contains(types, "audio")) return std::nullopt;

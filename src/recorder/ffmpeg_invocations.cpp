@@ -6,12 +6,12 @@ std::vector<std::string> probe_arguments() { return {"-version"}; }
 
 std::vector<std::string> listing_arguments(DeviceListing listing) {
   switch (listing) {
+    case DeviceListing::dshow:
+      return {"-hide_banner", "-list_devices", "true", "-f", "dshow", "-i", "dummy"};
     case DeviceListing::pulse_sources:
       return {"-hide_banner", "-sources", "pulse"};
-    case DeviceListing::dshow:
-      break;
   }
-  return {"-hide_banner", "-list_devices", "true", "-f", "dshow", "-i", "dummy"};
+  return {};
 }
 
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,

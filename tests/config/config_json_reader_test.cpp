@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,7 +20,11 @@ using namespace std::string_literals;
 // members came from the defaults.
 ClientConfig fixed_defaults() { return {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio"}; }
 
-ClientConfig defaults_with(ClientConfig (*change)(ClientConfig)) { return change(fixed_defaults()); }
+ClientConfig with_fps(std::uint32_t fps) {
+  ClientConfig config = fixed_defaults();
+  config.fps = fps;
+  return config;
+}
 
 struct AcceptedCase {
   const char* reason;
@@ -54,57 +59,47 @@ const std::string all_five = R"({
 INSTANTIATE_TEST_SUITE_P(
     Table, AcceptedDocument,
     ::testing::Values(
-        AcceptedCase{"an empty object takes every member from the defaults", "{}", fixed_defaults()},
-        AcceptedCase{"only fps; the rest from the defaults", R"({"fps": 30})",
-                     defaults_with([](ClientConfig c) { c.fps = 30; return c; })},
-        AcceptedCase{"all five members replace every default", all_five,
+        AcceptedCase{"an empty object takes every member from the defaults", "{}",
+                     fixed_defaults()},
+        AcceptedCase{"only fps; the rest from the defaults", R"({"fps": 30})", with_fps(30)},
+        AcceptedCase{"all five members replace every default",
+                     all_five,
                      {R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}},
-        AcceptedCase{"members in any order",
-                     R"({"audio_input":"a","quality":"q","fps":1,"ffmpeg_path":"f","output_dir":"o"})",
-                     {"o", "f", 1, "q", "a"}},
+        AcceptedCase{
+            "members in any order",
+            R"({"audio_input":"a","quality":"q","fps":1,"ffmpeg_path":"f","output_dir":"o"})",
+            {"o", "f", 1, "q", "a"}},
         AcceptedCase{"unknown members of every shape are skipped, even nested known names",
                      R"({"extra": [{"fps": "x", "quality": null}, [1, -2, 3.5e3], {}], "fps": 24,)"
                      R"( "more": {"output_dir": {"fps": [true, false, null]}}, "s": "t", "n": -0})",
-                     defaults_with([](ClientConfig c) { c.fps = 24; return c; })},
+                     with_fps(24)},
         AcceptedCase{"the same unknown key twice is fine", R"({"x": 1, "fps": 5, "x": 2})",
-                     defaults_with([](ClientConfig c) { c.fps = 5; return c; })},
+                     with_fps(5)},
         AcceptedCase{"known names repeated inside an unknown member are not duplicates",
-                     R"({"x": {"fps": 1, "fps": 2}, "fps": 3})",
-                     defaults_with([](ClientConfig c) { c.fps = 3; return c; })},
-        AcceptedCase{"escapes and a surrogate pair are decoded",
-                     R"({"output_dir": "\"q\" \\ \/ \b\f\n\r\t \u0041\u00e9\u20ac\ud83d\ude00 \u0000"})",
-                     defaults_with([](ClientConfig c) {
-                       c.output_dir = "\"q\" \\ / \b\f\n\r\t A\u00e9\u20ac\U0001F600 "s + '\0';
-                       return c;
-                     })},
-        AcceptedCase{"raw non-ASCII text is kept", R"({"audio_input": "Mikrofon (Realtek(R) Audio) 🎤"})",
-                     defaults_with([](ClientConfig c) {
-                       c.audio_input = "Mikrofon (Realtek(R) Audio) \U0001F3A4";
-                       return c;
-                     })},
+                     R"({"x": {"fps": 1, "fps": 2}, "fps": 3})", with_fps(3)},
+        AcceptedCase{
+            "escapes and a surrogate pair are decoded",
+            R"({"output_dir": "\"q\" \\ \/ \b\f\n\r\t \u0041\u00e9\u20ac\ud83d\ude00 \u0000"})",
+            {"\"q\" \\ / \b\f\n\r\t A\u00e9\u20ac\U0001F600 "s + '\0', "D-ffmpeg", 7, "D-quality",
+             "D-audio"}},
+        AcceptedCase{
+            "raw non-ASCII text is kept",
+            R"({"audio_input": "Mikrofon (Realtek(R) Audio) 🎤"})",
+            {"D-out", "D-ffmpeg", 7, "D-quality", "Mikrofon (Realtek(R) Audio) \U0001F3A4"}},
         AcceptedCase{"keys are compared after their escapes are decoded", R"({"f\u0070s": 12})",
-                     defaults_with([](ClientConfig c) { c.fps = 12; return c; })},
+                     with_fps(12)},
         AcceptedCase{"keys are case sensitive and not trimmed",
-                     R"({"FPS": 1, "Quality": "x", "fps ": 2, " fps": 3, "": 4})", fixed_defaults()},
-        AcceptedCase{"fps 0 is a valid value", R"({"fps": 0})",
-                     defaults_with([](ClientConfig c) { c.fps = 0; return c; })},
+                     R"({"FPS": 1, "Quality": "x", "fps ": 2, " fps": 3, "": 4})",
+                     fixed_defaults()},
+        AcceptedCase{"fps 0 is a valid value", R"({"fps": 0})", with_fps(0)},
         AcceptedCase{"fps at the top of its range", R"({"fps": 4294967295})",
-                     defaults_with([](ClientConfig c) { c.fps = 4294967295u; return c; })},
+                     with_fps(4294967295u)},
         AcceptedCase{"texts are kept exactly: empty, blanks, unknown quality",
                      R"({"quality": "  Ultra ", "audio_input": "", "ffmpeg_path": " "})",
-                     defaults_with([](ClientConfig c) {
-                       c.quality = "  Ultra ";
-                       c.audio_input = "";
-                       c.ffmpeg_path = " ";
-                       return c;
-                     })},
+                     {"D-out", " ", 7, "  Ultra ", ""}},
         AcceptedCase{"the four whitespace characters around and between tokens",
                      " \t\r\n{ \"fps\"\t:\r\n9 ,\"quality\" : \"x\" } \r\n\t",
-                     defaults_with([](ClientConfig c) {
-                       c.fps = 9;
-                       c.quality = "x";
-                       return c;
-                     })}));
+                     {"D-out", "D-ffmpeg", 9, "x", "D-audio"}}));
 
 struct RejectedCase {
   const char* reason;
@@ -125,16 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RejectedCase{"a byte-order mark is not whitespace", "\xEF\xBB\xBF{}"},
         RejectedCase{"a byte-order mark before a complete record", "\xEF\xBB\xBF" + all_five},
-        RejectedCase{"empty text", ""},
-        RejectedCase{"whitespace only", " \n\t"},
+        RejectedCase{"empty text", ""}, RejectedCase{"whitespace only", " \n\t"},
         RejectedCase{"block comment", R"({/* c */ "fps": 1})"},
         RejectedCase{"line comment", "{\"fps\": 1 // c\n}"},
         RejectedCase{"trailing comma", R"({"fps": 1,})"},
         RejectedCase{"unclosed object", R"({"fps": 1)"},
         RejectedCase{"top level is an array", R"([{"fps": 1}])"},
         RejectedCase{"top level is a string", R"("{}")"},
-        RejectedCase{"top level is a number", "60"},
-        RejectedCase{"top level is null", "null"},
+        RejectedCase{"top level is a number", "60"}, RejectedCase{"top level is null", "null"},
         RejectedCase{"a known key twice, equal values", R"({"fps": 60, "fps": 60})"},
         RejectedCase{"a known text key twice", R"({"quality": "Hoch", "x": 0, "quality": "Hoch"})"},
         RejectedCase{"fps negative", R"({"fps": -1})"},
@@ -165,16 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"short \\u escape", R"({"quality": "\u12"})"},
         RejectedCase{"upper-case \\U escape", R"({"quality": "\U0041"})"},
         RejectedCase{"a broken unknown member", R"({"x": [1,,2], "fps": 1})"},
-        RejectedCase{"a broken value after the known members", all_five.substr(0, all_five.size() - 1) + ", \"x\": tru}"},
-        RejectedCase{"trailing garbage", "{} x"},
-        RejectedCase{"a second value", "{}{}"},
+        RejectedCase{"a broken value after the known members",
+                     all_five.substr(0, all_five.size() - 1) + ", \"x\": tru}"},
+        RejectedCase{"trailing garbage", "{} x"}, RejectedCase{"a second value", "{}{}"},
         RejectedCase{"form feed after the value", "{}\f"},
         RejectedCase{"vertical tab after the value", "{}\v"},
         RejectedCase{"NUL after the value", "{}"s + '\0'},
+        RejectedCase{"NUL and garbage after the value", "{}"s + '\0' + "garbage"},
+        RejectedCase{"NUL between tokens", "{\"fps\": 1"s + '\0' + "}"},
         RejectedCase{"single-quoted key", "{'fps': 1}"},
         RejectedCase{"single-quoted value", R"({"quality": 'Hoch'})"},
-        RejectedCase{"unquoted key", "{fps: 1}"},
-        RejectedCase{"missing colon", R"({"fps" 1})"}));
+        RejectedCase{"unquoted key", "{fps: 1}"}, RejectedCase{"missing colon", R"({"fps" 1})"}));
 
 // The one-argument form must build the real defaults on every successful read;
 // the side effect that shows it is the default output folder appearing.
@@ -199,7 +193,8 @@ TEST_F(ReadWithRealDefaults, DefaultsAreBuiltEvenWhenNothingIsMissing) {
   ASSERT_FALSE(platform::path_exists(folders_.default_output_dir()));
   const Result<ClientConfig> read = config_from_json(all_five);
   ASSERT_TRUE(read) << read.error().full_text();
-  EXPECT_EQ(*read, (ClientConfig{R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}));
+  EXPECT_EQ(*read,
+            (ClientConfig{R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}));
   EXPECT_TRUE(platform::is_directory(folders_.default_output_dir()));
 }
 

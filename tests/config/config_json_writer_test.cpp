@@ -21,7 +21,9 @@ TEST(ConfigToJson, WritesTheExactDocument) {
   // 0x7f is not below 0x20 and stays a raw byte, as do '/' and non-ASCII.
   const std::string expected = R"({
   "output_dir": "C:\\Users\\Jörg \"J\"\\Videos\\Ravelo",
-  "ffmpeg_path": "a\b\f\n\r\t\u0000\u0001\u001f)" "\x7f" R"(/x",
+  "ffmpeg_path": "a\b\f\n\r\t\u0000\u0001\u001f)"
+                               "\x7f"
+                               R"(/x",
   "fps": 4294967295,
   "quality": "Sehr hoch ✓",
   "audio_input": "Mikrofon (Realtek(R) Audio) 🎤"

@@ -44,17 +44,20 @@ class TextGenerator {
   std::uint32_t next_fps() {
     switch (pick(0, 3)) {
       case 0: return static_cast<std::uint32_t>(pick(0, 3));
-      case 1: return std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(pick(0, 3));
+      case 1:
+        return std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(pick(0, 3));
       default: return std::uniform_int_distribution<std::uint32_t>()(random_);
     }
   }
 
  private:
   char32_t next_character() {
-    static constexpr std::u32string_view specials = U"\"\\/\b\f\n\r\t\x7f {}[]:,\u00e9\u20ac\U0001F600";
+    static constexpr std::u32string_view specials =
+        U"\"\\/\b\f\n\r\t\x7f {}[]:,\u00e9\u20ac\U0001F600";
     switch (pick(0, 5)) {
       case 0: return static_cast<char32_t>(pick(0x00, 0x1F));
-      case 1: return specials[static_cast<std::size_t>(pick(0, static_cast<int>(specials.size()) - 1))];
+      case 1:
+        return specials[static_cast<std::size_t>(pick(0, static_cast<int>(specials.size()) - 1))];
       case 2: return static_cast<char32_t>(pick(0x20, 0x7E));
       case 3: return static_cast<char32_t>(pick(0x80, 0x7FF));
       case 4: {
@@ -100,8 +103,8 @@ TEST(ConfigRoundTrip, EveryWrittenRecordReadsBackEqual) {
   // Members that were somehow lost would show as these values.
   const auto defaults = [] { return ClientConfig{"lost", "lost", 1, "lost", "lost"}; };
   for (int i = 0; i < 2000; ++i) {
-    const ClientConfig config{generate.next(), generate.next(), generate.next_fps(), generate.next(),
-                              generate.next()};
+    const ClientConfig config{generate.next(), generate.next(), generate.next_fps(),
+                              generate.next(), generate.next()};
     const std::string document = config_to_json(config);
     expect_layout(document);
     const Result<ClientConfig> read = config_from_json(document, defaults);

@@ -55,9 +55,10 @@ TEST_F(DefaultConfig, IgnoresAnOutputFolderThatCannotBeCreated) {
 }
 
 TEST_F(DefaultConfig, AudioInputIsDefaultWhenFfmpegCannotStart) {
-  const std::string beside = platform::join_path(platform::executable_dir(),
-                                                 std::string("ffmpeg") + platform::executable_suffix);
-  if (platform::path_exists(beside)) GTEST_SKIP() << "an ffmpeg stands beside the tests: " << beside;
+  const std::string beside = platform::join_path(
+      platform::executable_dir(), std::string("ffmpeg") + platform::executable_suffix);
+  if (platform::path_exists(beside))
+    GTEST_SKIP() << "an ffmpeg stands beside the tests: " << beside;
   const testing::EnvGuard path("PATH", folders_.scratch().file("empty"));
 
   EXPECT_EQ(default_config().audio_input, "default");

@@ -144,6 +144,11 @@ class Recorder {
         if (on_q == "fail") return exit_by_itself();
         if (on_q != "ignore") finish_at = now + milliseconds(env_number("FAKE_FFMPEG_FINISH_MS").value_or(100));
       }
+      if (q_seen_ && on_q == "ignore") {
+        // A hung FFmpeg: it neither finishes nor shows any sign of progress.
+        platform::sleep_ms(50);
+        continue;
+      }
       if (finish_at && now >= *finish_at) {
         append("FAKE-FFMPEG-COMPLETE\n");
         file_.close();

@@ -29,7 +29,9 @@ CaptureCommand checked_command(const ClientConfig& config, std::uint64_t seconds
                                const CaptureBackend& backend) {
   CaptureCommand command = capture_command(config, seconds, backend);
   EXPECT_EQ(command.arguments.size(), 35u);
-  if (!command.arguments.empty()) EXPECT_EQ(command.arguments.back(), command.output_path);
+  if (!command.arguments.empty()) {
+    EXPECT_EQ(command.arguments.back(), command.output_path);
+  }
   return command;
 }
 

@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"cr_alone_is_no_break", "a\rb\n", {"a\rb"}},
                     SplitCase{"last_piece_keeps_cr", "a\nb\r", {"a", "b\r"}},
                     SplitCase{"last_piece_only_cr", "a\n\r", {"a", "\r"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 struct SortCase {
   const char* name;
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Zebra", "zebra", "\xC3\x84rger", "\xEF\xBF\xBD"}},
         SortCase{"duplicates_once", {"b", "a", "b", "", "a", ""}, {"", "a", "b"}},
         SortCase{"no_folding", {"mic", "Mic ", "Mic"}, {"Mic", "Mic ", "mic"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 TEST(ParseAudioDevices, UsesTheListingsParserThenSortsAndDropsRepeats) {
   const std::string dshow =

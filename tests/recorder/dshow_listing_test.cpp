@@ -154,9 +154,9 @@ TEST_P(DshowListing, ReadsAudioDeviceNames) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DshowListing,
                          testing::Combine(testing::ValuesIn(cases), testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_crlf" : "_lf");
+                         [](const auto& named) {
+                           return std::string(std::get<0>(named.param).name) +
+                                  (std::get<1>(named.param) ? "_crlf" : "_lf");
                          });
 
 TEST(DshowListingLastLine, WithoutLineFeedCountsAndKeepsItsCarriageReturn) {

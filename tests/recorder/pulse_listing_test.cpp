@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\t tab.monitor [Tab] (none)\n",
                   {}},
         PulseCase{"last_line_without_line_feed", "  last.monitor [Last] (none)", {"last.monitor"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 }  // namespace
 }  // namespace ravelo

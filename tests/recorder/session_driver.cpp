@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "recorder/session.h"
 
@@ -25,5 +26,10 @@ int main() {
     return 1;
   }
   std::cout << recording->process_id() << "\n" << recording->output_path() << std::endl;
-  for (;;) platform::sleep_ms(1000);
+  // FFmpeg's output so far, for the test's failure message.
+  const auto log_file = platform::get_env("RAVELO_DRIVER_LOG");
+  for (;;) {
+    platform::sleep_ms(200);
+    if (log_file) (void)platform::write_file(*log_file, recording->log().text());
+  }
 }

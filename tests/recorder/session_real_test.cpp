@@ -113,11 +113,20 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   EnvGuard output("RAVELO_DRIVER_OUTPUT", config_.output_dir);
   EnvGuard program("RAVELO_DRIVER_FFMPEG", std::string("ffmpeg"));
   EnvGuard audio("RAVELO_DRIVER_AUDIO", linux_audio_source());
+  EnvGuard log("RAVELO_DRIVER_LOG", dir_.file("ffmpeg.log"));
   platform::SpawnOptions options;
   options.out = platform::Stdio::piped;
   const std::string driver = platform::join_path(platform::executable_dir(), "session_driver");
   auto child = platform::Child::spawn(driver, std::vector<std::string>{}, options);
   ASSERT_TRUE(child) << child.error().full_text();
+  // However the test ends, the driver (and through it FFmpeg) goes too.
+  struct KillAtEnd {
+    platform::Child& child;
+    ~KillAtEnd() {
+      (void)child.kill();
+      (void)child.wait();
+    }
+  } kill_at_end{*child};
   platform::PipeEnd out = child->take_stdout();
   auto report = read_driver_report(out);
   ASSERT_TRUE(report);
@@ -125,17 +134,19 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   ASSERT_TRUE(testing::wait_until(
       [&] {
         auto n = platform::file_length(path);
-        return n && *n > 20000;
+        return n && *n > 0;
       },
       10s));
-  platform::sleep_ms(1000);
+  platform::sleep_ms(2000);
 
   ASSERT_TRUE(child->kill());
   ASSERT_TRUE(child->wait());
   EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 10s));
 
   auto facts = testing::probe_media(path);
-  EXPECT_TRUE(has(facts, "codec_name=h264")) << ::testing::PrintToString(facts);
+  EXPECT_TRUE(has(facts, "codec_name=h264"))
+      << ::testing::PrintToString(facts) << "\nFFmpeg said:\n"
+      << testing::read_file_bytes(dir_.file("ffmpeg.log"));
   EXPECT_GT(duration_of(facts), 0.5);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -92,8 +93,8 @@ class SessionTest : public ::testing::Test {
   TempDir dir_;
   EnvGuard home_;
   EnvGuard config_home_;
-  std::vector<EnvGuard> cleared_;
-  std::vector<EnvGuard> guards_;
+  std::deque<EnvGuard> cleared_;
+  std::deque<EnvGuard> guards_;
   ClientConfig config_;
   std::optional<RecordingSession> recording_;
   std::string status_ = "Bereit";
@@ -160,7 +161,10 @@ TEST_F(SessionTest, FailedConfigurationSaveLeavesRecordingRunning) {
   const std::string config_dir = platform::join_path(roaming.value_or("."), "ravelo");
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::u8path(config_dir), ignored);
+  if (roaming) ASSERT_TRUE(platform::create_directories(*roaming));
   testing::write_file_bytes(config_dir, "in the way");
+  ASSERT_FALSE(platform::is_directory(config_dir));
+  ASSERT_TRUE(platform::path_exists(config_dir));
 
   start();
   std::filesystem::remove(std::filesystem::u8path(config_dir), ignored);
@@ -288,9 +292,9 @@ TEST_F(SessionTest, DestroyingARunningSessionFinishesTheFile) {
   EXPECT_EQ(status_, "unchanged");
   EXPECT_TRUE(ends_with(testing::read_file_bytes(path), complete_marker));
   // Nothing writes to the file any more: FFmpeg is gone.
-  auto length = platform::file_length(path);
+  auto length = platform::file_length(path).value_or(0);
   platform::sleep_ms(200);
-  EXPECT_EQ(platform::file_length(path), length);
+  EXPECT_EQ(platform::file_length(path).value_or(0), length);
 }
 
 TEST_F(SessionTest, StartsWithinOneSecondNeverShareAFile) {
@@ -338,9 +342,9 @@ TEST_F(SessionTest, ReaderThreadThatCannotStartEndsTheNewFfmpeg) {
     written = reinterpret_cast<const char*>(entry.path().u8string().c_str());
   }
   if (!written.empty()) {
-    auto length = platform::file_length(written);
+    auto length = platform::file_length(written).value_or(0);
     platform::sleep_ms(300);
-    EXPECT_EQ(platform::file_length(written), length);
+    EXPECT_EQ(platform::file_length(written).value_or(0), length);
   }
 }
 

@@ -99,7 +99,12 @@ std::vector<std::string> probe_media(const std::string& path) {
       "default=noprint_wrappers=1", path};
   auto run = platform::run_to_completion("ffprobe", arguments);
   std::vector<std::string> facts;
-  if (!run || run->exit_code != 0) return facts;
+  if (!run) return facts;
+  if (run->exit_code != 0) {
+    // Kept for the failure message; no fact line starts like this.
+    facts.push_back("ffprobe failed: " + run->err);
+    return facts;
+  }
   std::istringstream lines(run->out);
   std::string line;
   while (std::getline(lines, line)) {

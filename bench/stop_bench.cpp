@@ -1,0 +1,97 @@
+#include "stop_bench.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "config/client_config.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "recorder/capture_command.h"
+#include "recorder/session.h"
+
+namespace ravelo::bench {
+namespace {
+
+constexpr int rounds = 3;
+constexpr int fake_finish_ms = 500;
+
+// FFmpeg run directly with the recording's command line: the time from "q"
+// to its exit.
+Millis direct_q_to_exit(const ClientConfig& config, int record_ms) {
+  const CaptureCommand command = capture_command(config, platform::unix_seconds_now());
+  platform::SpawnOptions options;
+  options.in = platform::Stdio::piped;
+  options.out = platform::Stdio::null;
+  options.err = platform::Stdio::null;
+  options.end_with_parent = true;
+  auto child = platform::Child::spawn(command.program, command.arguments, options);
+  if (!child) give_up("cannot start " + command.program + ": " + child.error().full_text());
+  platform::PipeEnd in = child->take_stdin();
+  platform::sleep_ms(record_ms);
+  Result<int> exit_code = 0;
+  const Millis took = time_once([&] {
+    (void)in.write_all("q");
+    exit_code = child->wait();
+  });
+  if (!exit_code || *exit_code != 0) give_up(command.program + " did not finish cleanly on \"q\"");
+  return took;
+}
+
+// The same through the session, polled as the frames do.
+Millis session_stop(const ClientConfig& config, int record_ms) {
+  std::optional<RecordingSession> recording;
+  std::optional<std::string> last_file;
+  std::string status;
+  start_recording(recording, config, status);
+  for (int waited = 0; waited < record_ms; waited += 250) {
+    if (!recording) give_up("the recording ended by itself: " + status);
+    platform::sleep_ms(250);
+    poll_recording(recording, status);
+  }
+  const Millis took = time_once([&] { stop_recording(recording, status, last_file); });
+  if (!status.starts_with("Aufnahme gespeichert: ")) give_up("stop failed: " + status);
+  return took;
+}
+
+void bench_one(std::string_view name, const ClientConfig& config, int record_ms) {
+  ClientConfig direct = config;
+  direct.output_dir = platform::join_path(config.output_dir, "direct");
+  if (!platform::create_directories(direct.output_dir)) give_up("cannot create " + direct.output_dir);
+  std::vector<Millis> stops, references;
+  for (int round = 0; round < rounds; ++round) {
+    references.push_back(direct_q_to_exit(direct, record_ms));
+    stops.push_back(session_stop(config, record_ms));
+  }
+  const Millis stop = median(stops), reference = median(references);
+  print_figure(name, stop / reference, "FFmpeg from \"q\" to exit",
+               "stop_recording " + format_ms(stop) + ", \"q\" to exit " + format_ms(reference) +
+                   ", medians of " + std::to_string(rounds));
+}
+
+}  // namespace
+
+void bench_stop(const std::string& work_dir) {
+  ClientConfig config;
+  config.fps = 60;
+  config.quality = "Mittel";
+
+  config.ffmpeg_path = platform::join_path(platform::executable_dir(), "fake_ffmpeg");
+  config.output_dir = platform::join_path(work_dir, "stop-fake");
+  config.audio_input = "default";
+  platform::set_env("FAKE_FFMPEG_MODE", "record");
+  platform::set_env("FAKE_FFMPEG_FINISH_MS", std::to_string(fake_finish_ms));
+  bench_one("Stop latency, fake FFmpeg (500 ms)", config, 1000);
+  platform::unset_env("FAKE_FFMPEG_MODE");
+  platform::unset_env("FAKE_FFMPEG_FINISH_MS");
+
+  config.ffmpeg_path = "ffmpeg";
+  config.output_dir = platform::join_path(work_dir, "stop-real");
+  const auto sink = platform::get_env("RAVELO_TEST_SINK");
+  config.audio_input = sink ? *sink + ".monitor" : "default";
+  bench_one("Stop latency, real FFmpeg", config, 3000);
+}
+
+}  // namespace ravelo::bench

@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <optional>
+
+#include "main/app_state.h"
+#include "main/update.h"
+#include "main/widgets.h"
+#include "main/window.h"
+
+namespace ravelo {
+namespace {
+
+constexpr WindowOptions main_window{
+    .title = "Ravelo", .width = 820, .height = 620, .min_width = 680, .min_height = 520};
+
+void run_frames(Window& window, AppState& state) {
+  while (!window.close_requested()) {
+    const FrameInput input = window.take_input();
+    window.begin_frame();
+    Ui ui(window.text_styles());
+    Frame frame{input, ui, std::nullopt};
+    update(state, frame);
+    window.end_frame();
+    window.wait(frame.repaint_after.value_or(repaint_interval));
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
+
+// Arguments are ignored.
+int main() {
+  auto window = ravelo::Window::open(ravelo::main_window);
+  if (!window) {
+    std::fprintf(stderr, "Error: %s\n", window.error().short_text().c_str());
+    return 1;
+  }
+  // Built once, after the window and its context exist, before the first frame.
+  std::optional<ravelo::AppState> state(ravelo::build_app_state());
+  ravelo::run_frames(**window, *state);
+  // The window goes first; ending a running recording may take a moment.
+  window->reset();
+  state.reset();
+  return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "main/app_state.h"
+#include "main/widgets.h"
+
+namespace ravelo {
+
+// The start/stop button and, beside it, the state of the recording. A click
+// starts or stops at once, inside the frame.
+void draw_recording_controls(Ui& ui, AppState& state);
+
+// "Keine aktive Aufnahme", or the elapsed time and the file's current size.
+void draw_recording_status(Ui& ui, const AppState& state);
+
+}  // namespace ravelo

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/text_styles.h"
+
+namespace ravelo {
+
+// Where a widget or a text landed in this frame (pixels), so that tests can
+// aim the mouse and check the arrangement.
+struct DrawnItem {
+  std::string text;  // the text shown, or a field's identifier
+  unsigned id = 0;   // the toolkit's identifier of an interactive widget, else 0
+  float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+
+// The window's vocabulary (panels, groups, rows, labels, choices, fields,
+// buttons) mapped onto Dear ImGui. Sizes are given in logical points.
+// Texts that come from the user or the system are drawn verbatim.
+class Ui {
+ public:
+  explicit Ui(const TextStyles& styles, std::vector<DrawnItem>* drawn = nullptr);
+
+  float points(float logical) const { return styles_.points(logical); }
+
+  // The panel across the top; its height follows its content.
+  template <class Body>
+  void top_panel(Body&& body) {
+    begin_top_panel();
+    body();
+    end_top_panel();
+  }
+  // Everything below the top panel, 8 points of margin, never scrolling.
+  template <class Body>
+  void central_area(Body&& body) {
+    begin_central_area();
+    body();
+    end_central_area();
+  }
+  // A bordered box over the full width with 6 points of inner margin.
+  template <class Body>
+  void framed_group(Body&& body) {
+    begin_framed_group();
+    body();
+    end_framed_group();
+  }
+  // Starts collapsed; the open state lasts for the run, keyed by the title.
+  template <class Body>
+  void collapsing_section(const char* title, Body&& body) {
+    if (!begin_collapsing_section(title)) return;
+    body();
+    end_collapsing_section();
+  }
+  // A top-to-bottom column right of the previous widget, centred on a row
+  // `row_height` points high that holds `lines` lines of body text.
+  template <class Body>
+  void column_beside(float row_height, int lines, Body&& body) {
+    begin_column_beside(row_height, lines);
+    body();
+    end_column_beside();
+  }
+
+  void heading(std::string_view text);
+  // Body text after a heading on the same row, centred on the heading.
+  void label_beside_heading(std::string_view text);
+  void label(std::string_view text);
+  // The label that starts a row of framed widgets: centred on them, and the
+  // next widget follows on the same line.
+  void row_label(std::string_view text);
+  // Body text wrapped at the right edge of the current region.
+  void wrapped_label(std::string_view text);
+  void small_wrapped_label(std::string_view text);
+  void space(float logical);
+  void separator();
+  // A vertical line in a row, with `spacing` points on either side.
+  void vertical_separator(float spacing);
+  void same_line();
+
+  bool selectable(const char* label, bool selected);
+  // A closed combo box shows `current`; the items equal to it are drawn
+  // selected. Returns the index of the item clicked in this frame. It has
+  // the toolkit's default width, narrowed where the region would not leave
+  // room for a button with `caption_after` behind it.
+  std::optional<std::size_t> combo(const char* id, std::string_view current,
+                                   std::span<const std::string> items,
+                                   const char* caption_after = nullptr);
+  // A single-line text field bound to `value`; true when it changed. It is
+  // `width` wide where the region has room, narrower otherwise.
+  bool text_field(const char* id, std::string& value, float width);
+  bool button(const char* caption);
+  // The 220 x 56 button with its caption in the caption style.
+  bool big_button(const char* caption);
+
+ private:
+  void begin_top_panel();
+  void end_top_panel();
+  void begin_central_area();
+  void end_central_area();
+  void begin_framed_group();
+  void end_framed_group();
+  bool begin_collapsing_section(const char* title);
+  void end_collapsing_section();
+  void begin_column_beside(float row_height, int lines);
+  void end_column_beside();
+
+  void text(std::string_view text);
+  // Room left on the current line up to the region's right edge (pixels).
+  float room_on_line() const;
+  void note_item(std::string_view text, unsigned id);
+  void note_rect(std::string_view text, unsigned id, float min_x, float min_y, float max_x,
+                 float max_y);
+
+  const TextStyles& styles_;
+  std::vector<DrawnItem>* drawn_;
+  float top_panel_height_ = 0;
+  float group_x_ = 0, group_y_ = 0, group_width_ = 0;
+  bool in_group_ = false;
+};
+
+}  // namespace ravelo

@@ -1,0 +1,153 @@
+#include "main/window.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ravelo {
+namespace {
+
+Error glfw_error(const char* fallback) {
+  const char* description = nullptr;
+  glfwGetError(&description);
+  std::string text = description && *description ? description : fallback;
+  // The failure is reported as one line; system messages end in line breaks.
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  text.erase(text.find_last_not_of(' ') + 1);
+  return Error(text.empty() ? std::string(fallback) : std::move(text));
+}
+
+int scaled(float logical, float scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+float primary_monitor_scale() {
+  float x = 1.0f, y = 1.0f;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &x, &y);
+  return x > 0.0f ? x : 1.0f;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
+  glfwGetError(nullptr);
+  if (!glfwInit()) return fail(glfw_error("GLFW could not be initialised"));
+  std::unique_ptr<Window> self(new Window());
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, options.title);
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.title);
+  float scale = primary_monitor_scale();
+  self->window_ = glfwCreateWindow(scaled(options.width, scale), scaled(options.height, scale),
+                                   options.title, nullptr, nullptr);
+  if (!self->window_) return fail(glfw_error("The window could not be created"));
+
+  // The window may sit on another monitor than the primary one.
+  float window_scale_x = scale, window_scale_y = scale;
+  glfwGetWindowContentScale(self->window_, &window_scale_x, &window_scale_y);
+  if (window_scale_x > 0.0f && window_scale_x != scale) {
+    scale = window_scale_x;
+    glfwSetWindowSize(self->window_, scaled(options.width, scale), scaled(options.height, scale));
+  }
+  glfwSetWindowSizeLimits(self->window_, scaled(options.min_width, scale),
+                          scaled(options.min_height, scale), GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwMakeContextCurrent(self->window_);
+  glfwSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  self->imgui_started_ = true;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing is kept between runs
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ImGui::StyleColorsDark();
+  ImGui::GetStyle().ScaleAllSizes(scale);
+  self->styles_ = load_text_styles(scale);
+
+  self->glfw_backend_started_ = ImGui_ImplGlfw_InitForOpenGL(self->window_, true);
+  self->renderer_started_ = ImGui_ImplOpenGL3_Init(nullptr);
+  if (!self->glfw_backend_started_ || !self->renderer_started_) {
+    return fail(Error("The OpenGL renderer could not be started"));
+  }
+  // After the toolkit's own callback is installed, so ours runs first and
+  // hands every event on: the widgets see the same keys.
+  glfwSetWindowUserPointer(self->window_, self.get());
+  self->next_key_callback_ = glfwSetKeyCallback(self->window_, &Window::on_key);
+
+  glfwShowWindow(self->window_);
+  return self;
+}
+
+Window::~Window() {
+  if (renderer_started_) ImGui_ImplOpenGL3_Shutdown();
+  if (glfw_backend_started_) ImGui_ImplGlfw_Shutdown();
+  if (imgui_started_) ImGui::DestroyContext();
+  if (window_) glfwDestroyWindow(window_);
+  glfwTerminate();
+}
+
+void Window::on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
+  auto* self = static_cast<Window*>(glfwGetWindowUserPointer(window));
+  if (self && (action == GLFW_PRESS || action == GLFW_REPEAT || action == GLFW_RELEASE)) {
+    KeyEvent event;
+    event.action = action == GLFW_PRESS    ? KeyAction::press
+                   : action == GLFW_REPEAT ? KeyAction::repeat
+                                           : KeyAction::release;
+    event.r_position = key == GLFW_KEY_R;
+    // Keys without a printable name (and harmless lookup errors) give none.
+    if (const char* name = glfwGetKeyName(key, scancode)) event.layout_name = name;
+    glfwGetError(nullptr);
+    self->key_events_.push_back(std::move(event));
+  }
+  if (self && self->next_key_callback_)
+    self->next_key_callback_(window, key, scancode, action, mods);
+}
+
+bool Window::key_held(int key) const { return glfwGetKey(window_, key) == GLFW_PRESS; }
+
+bool Window::close_requested() const { return glfwWindowShouldClose(window_) != 0; }
+
+FrameInput Window::take_input() {
+  FrameInput input;
+  input.modifiers.ctrl = key_held(GLFW_KEY_LEFT_CONTROL) || key_held(GLFW_KEY_RIGHT_CONTROL);
+  input.modifiers.shift = key_held(GLFW_KEY_LEFT_SHIFT) || key_held(GLFW_KEY_RIGHT_SHIFT);
+  input.modifiers.alt = key_held(GLFW_KEY_LEFT_ALT) || key_held(GLFW_KEY_RIGHT_ALT);
+  input.modifiers.super = key_held(GLFW_KEY_LEFT_SUPER) || key_held(GLFW_KEY_RIGHT_SUPER);
+  input.key_events.swap(key_events_);
+  return input;
+}
+
+void Window::begin_frame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  // Ctrl+Tab is the toolkit's switcher between its windows; the two panels
+  // of this one are not for switching, so it would open an empty list.
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl) io.KeysDown[GLFW_KEY_TAB] = false;
+  ImGui::NewFrame();
+}
+
+void Window::end_frame() {
+  ImGui::Render();
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(window_, &width, &height);
+  glViewport(0, 0, width, height);
+  const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  glClearColor(background.x, background.y, background.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glfwSwapBuffers(window_);
+}
+
+void Window::wait(std::chrono::milliseconds timeout) {
+  glfwWaitEventsTimeout(std::chrono::duration<double>(timeout).count());
+}
+
+}  // namespace ravelo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "main/frame_input.h"
+#include "main/text_styles.h"
+#include "platform/error.h"
+
+struct GLFWwindow;
+
+namespace ravelo {
+
+// Sizes in logical points; the window multiplies them by the monitor's
+// content scale.
+struct WindowOptions {
+  const char* title = "";
+  float width = 0;
+  float height = 0;
+  float min_width = 0;
+  float min_height = 0;
+};
+
+// The one native window: GLFW with an OpenGL context, Dear ImGui on top of
+// it, and the keyboard events collected between two frames.
+class Window {
+ public:
+  // Fails with GLFW's description when no window or context can be made.
+  static Result<std::unique_ptr<Window>> open(const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool close_requested() const;
+  // The key events since the previous call and the modifier state now.
+  FrameInput take_input();
+  void begin_frame();
+  void end_frame();
+  // Sleeps until an event arrives or `timeout` has passed.
+  void wait(std::chrono::milliseconds timeout);
+
+  const TextStyles& text_styles() const { return styles_; }
+
+ private:
+  Window() = default;
+  static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
+  bool key_held(int key) const;
+
+  GLFWwindow* window_ = nullptr;
+  void (*next_key_callback_)(GLFWwindow*, int, int, int, int) = nullptr;
+  bool imgui_started_ = false;
+  bool glfw_backend_started_ = false;
+  bool renderer_started_ = false;
+  std::vector<KeyEvent> key_events_;
+  TextStyles styles_;
+};
+
+}  // namespace ravelo

@@ -1,0 +1,100 @@
+# Sourced by the end-to-end scripts: counting checks, waiting, the keys and
+# the checks both platforms share, the services. (Not a *.sh: the test
+# script runs every one of those.)
+
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/services.sh
+source "$e2e_dir/../../scripts/services.sh"
+
+# The X server and sound server of start_services: those of the caller when
+# DISPLAY and PULSE_SERVER are set, else new ones in DIR.
+own_services=0
+use_services() {
+  if [ -z "${DISPLAY:-}" ] || [ -z "${PULSE_SERVER:-}" ]; then
+    start_services "$1"
+    own_services=1
+  fi
+}
+
+# The program under test ($pid) if it still runs, then own services.
+pid=""
+end_program_and_services() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  if [ "$own_services" = 1 ]; then stop_services; fi
+}
+
+passed=0
+failed=0
+check() {
+  local name="$1"
+  shift
+  if "$@"; then
+    echo "ok - $name"
+    passed=$((passed + 1))
+  else
+    echo "not ok - $name"
+    failed=$((failed + 1))
+  fi
+}
+
+# The closing line, and the exit code of the whole script.
+finish_checks() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+# Polls a command every 100 ms for up to $1 seconds.
+wait_for() {
+  local seconds="$1"
+  shift
+  local i
+  for i in $(seq 1 $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Key codes of the evdev keymap that Xvfb loads: 37 is Control_L, 27 is r.
+# Held like a person's press, so the frame sees Ctrl down with the R event.
+ctrl_r() {
+  xdotool keydown 37
+  sleep 0.1
+  xdotool keydown 27
+  sleep 0.1
+  xdotool keyup 27
+  sleep 0.1
+  xdotool keyup 37
+}
+
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# window_size_is WINDOW WIDTH HEIGHT
+window_size_is() {
+  local geometry
+  geometry=$(xwininfo -id "$1")
+  grep -q "Width: $2\$" <<<"$geometry" && grep -q "Height: $3\$" <<<"$geometry"
+}
+
+# Asks the window to close as a window manager does for its close button.
+close_window() { python3 "$e2e_dir/close_window.py" "$1"; }
+
+# one_error_line STDOUT_FILE STDERR_FILE: nothing on stdout, one "Error: "
+# line on stderr (CR before the line feed allowed).
+one_error_line() {
+  local lines
+  lines=$(tr -d '\r' <"$2")
+  [ "$(wc -l <<<"$lines")" -eq 1 ] && grep -q '^Error: .' <<<"$lines" && [ ! -s "$1" ]
+}
+
+config_has_five_members() {
+  python3 - "$1" <<'PY'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    config = json.load(f)
+sys.exit(sorted(config) != sorted(["output_dir", "ffmpeg_path", "fps", "quality", "audio_input"]))
+PY
+}

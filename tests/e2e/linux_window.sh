@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The shipped program end to end on Linux: ravelo under Xvfb with PulseAudio
+# and the real FFmpeg, a fresh HOME, keys and the close request sent the way
+# the X server delivers a user's. Screenshots go to BUILD_DIR/screenshots.
+#
+# Usage: tests/e2e/linux_window.sh BUILD_DIR   (or the repository root)
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:?usage: linux_window.sh BUILD_DIR}" && pwd)
+[ -e "$build/bin/ravelo" ] || build="$build/build"
+ravelo="$build/bin/ravelo"
+shots="$build/screenshots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+
+# shellcheck source=common.bash
+source "$here/common.bash"
+use_services "$work/services"
+trap 'end_program_and_services; rm -rf "$work"' EXIT
+
+ffmpeg_child() { pgrep -P "$pid" -x ffmpeg | head -1; }
+has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
+no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
+
+# A fresh user: the defaults, ~/.config/ravelo/config.json, ~/Videos/Ravelo.
+start_ravelo() {
+  local home="$1"
+  mkdir -p "$home"
+  (cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_VIDEOS_DIR HOME="$home" "$ravelo" \
+     >"$home.out" 2>"$home.err") &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+  # The state is built (two FFmpeg device listings) before the first frame.
+  sleep 3
+  [ -n "$window" ] && xdotool windowfocus --sync "$window"
+}
+
+close_and_wait() {
+  exit_code=""
+  close_window "$window" || return 1
+  wait_for 20 is_gone "$pid" || return 1
+  wait "$pid"
+  exit_code=$?
+  pid=""
+}
+
+streams_are_h264_and_aac() {
+  local codecs
+  codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$1" | sort | tr '\n' ' ')
+  [ "$codecs" = "aac h264 " ]
+}
+
+# --- no display: one "Error: " line and exit code 1
+env -u DISPLAY HOME="$work/nodisplay-home" "$ravelo" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+nodisplay_code=$?
+check "without a display the exit code is 1" test "$nodisplay_code" -eq 1
+check "without a display stderr holds one Error: line" \
+  one_error_line "$work/nodisplay.out" "$work/nodisplay.err"
+sed 's/^/# /' "$work/nodisplay.err"
+
+# --- record with Ctrl+R, stop with Ctrl+R, close
+home="$work/home"
+start_ravelo "$home"
+check "the window Ravelo appears" test -n "$window"
+check "the window is 820 x 620" window_size_is "$window" 820 620
+import -window root "$shots/idle.png"
+
+ctrl_r
+check "Ctrl+R starts FFmpeg" wait_for 10 has_ffmpeg_child
+recorder=$(ffmpeg_child)
+sleep 3
+import -window root "$shots/recording.png"
+
+ctrl_r
+check "a second Ctrl+R stops FFmpeg" wait_for 10 no_ffmpeg_child
+sleep 0.5
+import -window root "$shots/stopped.png"
+
+shopt -s nullglob
+videos=("$home"/Videos/Ravelo/ravelo-*.mp4)
+shopt -u nullglob
+check "one recording in the output folder" test "${#videos[@]}" -eq 1
+check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${videos[0]:-none}"
+check "config.json holds the five members" \
+  config_has_five_members "$home/.config/ravelo/config.json"
+
+close_and_wait
+check "closing the window exits with 0" test "$exit_code" = 0
+check "no FFmpeg is left" is_gone "${recorder:-0}"
+check "nothing was written to stderr" test ! -s "$home.err"
+
+# --- closing the window while recording ends FFmpeg
+home="$work/home-close"
+start_ravelo "$home"
+ctrl_r
+check "Ctrl+R starts FFmpeg again" wait_for 10 has_ffmpeg_child
+recorder=$(ffmpeg_child)
+sleep 1
+close_and_wait
+check "closing while recording exits with 0" test "$exit_code" = 0
+check "closing while recording leaves no FFmpeg" is_gone "${recorder:-0}"
+
+# --- an audio source FFmpeg rejects: FFmpeg ends by itself, its output shown
+home="$work/home-rejected"
+mkdir -p "$home/.config/ravelo"
+cat >"$home/.config/ravelo/config.json" <<JSON
+{ "output_dir": "$home/out", "ffmpeg_path": "ffmpeg", "fps": 30, "quality": "Niedrig",
+  "audio_input": "no_such_source" }
+JSON
+start_ravelo "$home"
+saved_before=$(stat -c %y "$home/.config/ravelo/config.json")
+config_saved_again() { [ "$(stat -c %y "$home/.config/ravelo/config.json")" != "$saved_before" ]; }
+ctrl_r
+# A start saves the configuration once FFmpeg runs.
+check "with a rejected audio source FFmpeg starts" wait_for 10 config_saved_again
+check "a rejected audio source ends FFmpeg by itself" wait_for 10 no_ffmpeg_child
+sleep 1
+import -window root "$shots/ffmpeg-ended.png"
+close_and_wait
+check "after FFmpeg ended by itself closing exits with 0" test "$exit_code" = 0
+
+# --- texts beyond ASCII at the minimum size, advanced section open
+home="$work/home-texts"
+mkdir -p "$home/.config/ravelo"
+cat >"$home/.config/ravelo/config.json" <<'JSON'
+{
+  "output_dir": "/tmp/Aufnahmen – Größe ÄÖÜ ß/Записи",
+  "ffmpeg_path": "ffmpeg",
+  "fps": 25,
+  "quality": "Sehr hoch",
+  "audio_input": "Mikrofon (Realtek® Audio) — Микрофон “Ströme” ąčęł"
+}
+JSON
+start_ravelo "$home"
+xdotool windowsize --sync "$window" 680 520
+sleep 0.5
+# Onto the "Erweitert" header.
+xdotool mousemove --window "$window" 60 343 click 1
+sleep 0.5
+xdotool mousemove --window "$window" 400 500
+sleep 0.5
+import -window root "$shots/texts-minimum-size.png"
+close_and_wait
+check "with such texts closing exits with 0" test "$exit_code" = 0
+
+echo "# screenshots in $shots"
+finish_checks

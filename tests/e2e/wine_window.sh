@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The shipped Windows program end to end: ravelo.exe under wine with the real
+# ffmpeg.exe next to it, in a wine prefix of its own. DirectShow audio does
+# not work under wine, so a recording started there ends by itself.
+# Screenshots go to BUILD_DIR/screenshots.
+#
+# Usage: tests/e2e/wine_window.sh BUILD_DIR   (the Windows build folder; the
+# repository root stands for its build-win folder)
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:?usage: wine_window.sh BUILD_DIR}" && pwd)
+[ -e "$build/bin/ravelo.exe" ] || build="$build/build-win"
+bin="$build/bin"
+shots="$build/screenshots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+
+# shellcheck source=common.bash
+source "$here/common.bash"
+# shellcheck source=../../scripts/wine.sh
+source "$here/../../scripts/wine.sh"
+use_services "$work/services"
+trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
+
+# The ffmpeg.exe processes of this prefix (wine shows the Windows path).
+our_ffmpeg() {
+  local p
+  for p in $(pgrep -f 'ffmpeg\.exe'); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
+  done
+}
+no_ffmpeg_left() { [ -z "$(our_ffmpeg)" ]; }
+
+unset WINEPREFIX  # never the caller's prefix, also not in stop_wine
+if ! start_wine "$work/wine"; then
+  check "a wine prefix of its own" false
+  finish_checks
+  exit
+fi
+roaming=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+config="$roaming/ravelo/config.json"
+
+# --- no display: one "Error: " line and exit code 1
+(cd "$bin" &&
+  env -u DISPLAY timeout 120 wine ./ravelo.exe >"$work/nodisplay.out" 2>"$work/nodisplay.err")
+nodisplay_code=$?
+check "without a display the exit code is 1" test "$nodisplay_code" -eq 1
+check "without a display stderr holds one Error: line" \
+  one_error_line "$work/nodisplay.out" "$work/nodisplay.err"
+sed 's/^/# /' "$work/nodisplay.err"
+
+# --- start, Ctrl+R, FFmpeg ends by itself, close
+(cd "$bin" && exec timeout 300 wine ./ravelo.exe >"$work/ravelo.out" 2>"$work/ravelo.err") &
+pid=$!
+window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+check "the window Ravelo appears" test -n "$window"
+check "the window is 820 x 620" window_size_is "$window" 820 620
+# The state is built (two FFmpeg device listings) before the first frame.
+sleep 6
+import -window root "$shots/wine-idle.png"
+check "nothing is saved at startup" test ! -e "$config"
+
+xdotool windowfocus --sync "$window"
+ctrl_r
+check "Ctrl+R starts: the configuration file appears" wait_for 30 test -s "$config"
+check "config.json holds the five members" config_has_five_members "$config"
+check "FFmpeg ends by itself" wait_for 30 no_ffmpeg_left
+sleep 1
+import -window root "$shots/wine-ended.png"
+
+close_window "$window"
+check "closing the window ends the program" wait_for 30 is_gone "$pid"
+wait "$pid"
+exit_code=$?
+pid=""
+check "closing the window exits with 0" test "$exit_code" = 0
+check "no FFmpeg is left" no_ffmpeg_left
+
+echo "# screenshots in $shots"
+finish_checks

@@ -1,0 +1,99 @@
+// Any bytes as FFmpeg's error output: the tail shown to the user and the
+// bounded log the reader thread fills.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/text.h"
+#include "recorder/ffmpeg_log.h"
+
+namespace {
+
+using ravelo::FfmpegLog;
+using ravelo::fuzz::require;
+
+RAVELO_FUZZ_ORACLE bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+RAVELO_FUZZ_ORACLE std::size_t scalar_values(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return !is_continuation(c); }));
+}
+
+void check_tail(std::string_view text, std::size_t max_chars) {
+  const std::string tail = ravelo::log_tail(text, max_chars);
+  require(text.ends_with(tail), "the tail is a suffix of the text");
+  const std::size_t total = scalar_values(text);
+  require(scalar_values(tail) == std::min(total, max_chars), "the tail holds the last characters");
+  if (ravelo::fuzz::well_formed_utf8(text)) {
+    require(ravelo::fuzz::well_formed_utf8(tail), "the tail of UTF-8 is UTF-8");
+  }
+}
+
+// One bounded text and everything appended to it so far.
+struct Bounded {
+  std::size_t max_bytes;
+  std::size_t keep_bytes;
+  std::string text;
+  std::string fed;
+
+  void append_and_check(std::string_view chunk, bool utf8) {
+    const std::size_t before = text.size();
+    ravelo::append_bounded(text, chunk, max_bytes, keep_bytes);
+    fed += chunk;
+    require(text.size() <= max_bytes, "the log never exceeds its bound");
+    require(std::string_view(fed).ends_with(text), "the log holds the newest output");
+    // Without a cut the text only grew by a whole piece of UTF-8.
+    if (utf8 && text.size() != before + chunk.size()) {
+      require(ravelo::fuzz::well_formed_utf8(text), "a log fed UTF-8 stays UTF-8");
+      // A cut moves forward to the next character, at most 3 bytes.
+      require(text.size() >= std::min(fed.size(), keep_bytes - 3),
+              "trimming keeps the newest keep_bytes, less a partial character");
+    }
+  }
+};
+
+// Appends pieces of `stream` (cut at character boundaries when the stream
+// is UTF-8), with sizes and repeats steered by `control`: to a log with a
+// small bound after every piece, and to FfmpegLog's bound in larger chunks.
+void check_bounded_log(std::string_view stream, std::string_view control) {
+  if (stream.empty() || control.empty()) return;
+  const bool utf8 = ravelo::fuzz::well_formed_utf8(stream);
+  Bounded small{48, 32, {}, {}};
+  Bounded large{FfmpegLog::max_bytes, FfmpegLog::keep_bytes, {}, {}};
+  FfmpegLog log;
+  std::size_t pos = 0;
+  for (std::size_t step = 0; step < 32 && large.fed.size() < 2 * FfmpegLog::max_bytes; ++step) {
+    const auto c = static_cast<unsigned char>(control[step % control.size()]);
+    std::size_t end = std::min(stream.size(), pos + 1 + c % 64);
+    while (utf8 && end < stream.size() && is_continuation(stream[end])) ++end;
+    const std::string_view piece = stream.substr(pos, end - pos);
+    pos = end == stream.size() ? 0 : end;
+    small.append_and_check(piece, utf8);
+
+    std::string chunk;
+    for (unsigned repeat = 0; repeat < 1U + c * 2; ++repeat) chunk += piece;
+    large.append_and_check(chunk, utf8);
+    log.append(chunk);
+    require(log.text() == large.text, "FfmpegLog keeps what append_bounded keeps");
+    require(log.total_appended() == large.fed.size(), "every byte is counted");
+  }
+  const std::string tail = log.tail();
+  require(scalar_values(tail) <= 1200, "the status shows at most 1200 characters");
+  if (utf8) require(ravelo::fuzz::well_formed_utf8(tail), "the tail of the log is UTF-8");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view raw = ravelo::fuzz::as_text(data, size);
+  const std::string decoded = ravelo::text::decode_utf8_lossy(raw);
+  for (const std::string_view text : {raw, std::string_view(decoded)}) {
+    check_tail(text, 1200);
+    check_tail(text, size == 0 ? 0 : data[0] % 16);
+  }
+  check_bounded_log(decoded, raw);
+  check_bounded_log(raw, raw);
+  return 0;
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "main/format.h"
+#include "platform/fs.h"
+#include "ui_test_fixture.h"
+
+namespace ravelo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::starts_with;
+
+using RecordingControls = testing::UiTest;
+
+TEST_F(RecordingControls, AClickStartsAndAClickStops) {
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.state.recording);
+  // The frame of the click shows its outcome; the caption follows a frame later.
+  EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
+  EXPECT_FALSE(ui_.shows("Keine aktive Aufnahme"));
+  EXPECT_EQ(texts_starting("Groesse: ").size(), 1u);
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
+  const std::string path = ui_.state.recording->output_path();
+
+  ui_.click("Aufnahme stoppen");
+  EXPECT_FALSE(ui_.state.recording);
+  EXPECT_EQ(ui_.state.status, "Aufnahme gespeichert: " + path);
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.state.recording);
+  std::this_thread::sleep_for(1100ms);
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
+  const auto sizes = texts_starting("Groesse: ");
+  ASSERT_EQ(sizes.size(), 1u);
+  // The fake grows its file by 4 KiB every 50 ms.
+  EXPECT_NE(sizes[0], "Groesse: 0.0 KiB");
+  EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
+}
+
+TEST_F(RecordingControls, AFailedStartKeepsTheStartButton) {
+  ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
+  ui_.click("Aufnahme starten");
+  EXPECT_FALSE(ui_.state.recording);
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme konnte nicht gestartet werden: "));
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
+  EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
+
+  // FFmpeg ending by itself leaves no last file.
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.recording;
+      },
+      10s));
+  EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
+
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);
+  ui_.frame();
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.state.recording);
+  const std::string path = ui_.state.recording->output_path();
+  ui_.frame();
+  ui_.click("Aufnahme stoppen");
+  ASSERT_FALSE(ui_.state.recording);
+  EXPECT_EQ(texts_starting("Letzte Datei:"), std::vector<std::string>{"Letzte Datei: " + path});
+  // Below the status line.
+  const DrawnItem* status = ui_.find(ui_.state.status);
+  const DrawnItem* last = ui_.find("Letzte Datei: " + path);
+  ASSERT_TRUE(status && last);
+  EXPECT_GE(last->min_y, status->max_y);
+}
+
+}  // namespace
+}  // namespace ravelo

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/client_config.h"
+#include "config/config_storage.h"
+#include "platform/fs.h"
+#include "platform/system.h"
+#include "ui_test_fixture.h"
+
+namespace ravelo {
+namespace {
+
+class SettingsPanel : public testing::UiTest {
+ protected:
+  // The fake FFmpeg prints this platform's listing of two devices.
+  void list_two_devices() {
+    const std::string listing = dir_.file("listing.txt");
+    if (platform::is_windows) {
+      testing::write_file_bytes(listing,
+                                "[dshow @ 0000000000cb3240] \"Zwei\" (audio)\r\n"
+                                "[dshow @ 0000000000cb3240] \"Eins\" (audio)\r\n");
+      set("FAKE_FFMPEG_STDERR_FILE", listing);
+    } else {
+      testing::write_file_bytes(listing,
+                                "Auto-detected sources for pulse:\n"
+                                "* Zwei [Second] (none)\n"
+                                "  Eins [First] (none)\n");
+      set("FAKE_FFMPEG_STDOUT_FILE", listing);
+    }
+    set("FAKE_FFMPEG_MODE", std::nullopt);
+  }
+};
+
+TEST_F(SettingsPanel, AClickOnAnFpsChoiceTakesItsValueOnly) {
+  struct Case {
+    std::uint32_t before;
+    const char* click;
+    std::uint32_t after;
+  };
+  const Case cases[] = {{30, "60", 60}, {25, "120", 120}, {25, "30", 30}, {60, "60", 60}};
+  for (const auto& c : cases) {
+    ui_.state.config.fps = c.before;
+    ui_.frame();
+    ClientConfig expected = ui_.state.config;
+    expected.fps = c.after;
+    ui_.click(c.click);
+    EXPECT_EQ(ui_.state.config, expected) << c.before << " then " << c.click;
+    EXPECT_EQ(ui_.state.status, "Bereit");
+  }
+}
+
+TEST_F(SettingsPanel, QualityComboShowsAnyTextAndTakesTheClickedLevel) {
+  ui_.state.config.quality = "Sehr hoch";  // from a hand-edited file
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Sehr hoch"));
+
+  ui_.click("##quality");
+  ui_.frame();
+  ASSERT_TRUE(ui_.shows("Niedrig") && ui_.shows("Mittel") && ui_.shows("Hoch"));
+  ui_.click("Hoch");
+  EXPECT_EQ(ui_.state.config.quality, "Hoch");
+  ui_.frame();
+  EXPECT_FALSE(ui_.shows("Niedrig")) << "the list stayed open";
+}
+
+TEST_F(SettingsPanel, AudioComboListsTheDevicesAndTakesTheClickedOne) {
+  ui_.state.audio_devices = {"Mikrofon (USB)", "Stereo ## Mix"};
+  ui_.state.config.audio_input = "Handeingabe";
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Handeingabe"));
+  ui_.click("##audio_source");
+  ui_.frame();
+  ui_.click("Stereo ## Mix");
+  EXPECT_EQ(ui_.state.config.audio_input, "Stereo ## Mix");
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Stereo ## Mix")) << "the closed box shows the text as it is";
+}
+
+TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
+  list_two_devices();
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Zwei", "Zwei"}, {"Eins", "Eins"}, {"zwei", "Eins"}, {"Drei", "Eins"}, {"", "Eins"}};
+  for (const auto& c : cases) {
+    ui_.state.audio_devices = {"alt"};
+    ui_.state.config.audio_input = c.before;
+    ui_.frame();
+    ui_.click("Neu erkennen");
+    EXPECT_EQ(ui_.state.audio_devices, (std::vector<std::string>{"Eins", "Zwei"}));
+    EXPECT_EQ(ui_.state.config.audio_input, c.after) << "before: " << c.before;
+    EXPECT_EQ(ui_.state.status, "Bereit");
+  }
+}
+
+TEST_F(SettingsPanel, RedetectWithoutAWorkingFfmpegLeavesDefault) {
+  ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
+  ui_.state.config.audio_input = "Mikrofon";
+  ui_.state.audio_devices = {"Mikrofon"};
+  ui_.frame();
+  ui_.click("Neu erkennen");
+  EXPECT_EQ(ui_.state.audio_devices, std::vector<std::string>{"default"});
+  EXPECT_EQ(ui_.state.config.audio_input, "default");
+  EXPECT_EQ(ui_.state.status, "Bereit");
+}
+
+TEST_F(SettingsPanel, SaveWritesTheConfigurationAndSaysSo) {
+  EXPECT_FALSE(ui_.shows("Konfiguration speichern")) << "Erweitert starts collapsed";
+  ui_.click("Erweitert");
+  ui_.frame();
+  ASSERT_TRUE(ui_.shows("Konfiguration speichern"));
+  ui_.state.config.fps = 120;
+  for (int i = 0; i < 2; ++i) {
+    ui_.click("Konfiguration speichern");
+    EXPECT_EQ(ui_.state.status, "Konfiguration gespeichert.");
+  }
+  EXPECT_EQ(config_from_json(testing::read_file_bytes(config_path())), ui_.state.config);
+}
+
+TEST_F(SettingsPanel, AFailedSaveShowsTheWholeErrorChain) {
+  if (platform::is_windows) GTEST_SKIP() << "the configuration folder is not movable there";
+  // A file where the configuration folder's parent should be.
+  testing::write_file_bytes(dir_.file("blocker"), "");
+  set("XDG_CONFIG_HOME", platform::join_path(dir_.file("blocker"), "config"));
+  const auto expected = save_config(ui_.state.config);
+  ASSERT_FALSE(expected);
+  ASSERT_NE(expected.error().full_text(), expected.error().short_text()) << "no cause to show";
+
+  ui_.click("Erweitert");
+  ui_.frame();
+  ui_.click("Konfiguration speichern");
+  EXPECT_EQ(ui_.state.status,
+            "Konfiguration konnte nicht gespeichert werden: " + expected.error().full_text());
+  // Edits stay in memory.
+  EXPECT_EQ(ui_.state.config.ffmpeg_path, testing::fake_ffmpeg_path());
+}
+
+TEST_F(SettingsPanel, TextFieldsEditTheirFields) {
+  struct Case {
+    const char* field;
+    std::string ClientConfig::*member;
+  };
+  const Case cases[] = {{"##audio_manual", &ClientConfig::audio_input},
+                        {"##output_dir", &ClientConfig::output_dir},
+                        {"##ffmpeg_path", &ClientConfig::ffmpeg_path}};
+  ui_.click("Erweitert");
+  ui_.frame();
+  for (const auto& c : cases) {
+    const std::string before = ui_.state.config.*c.member;
+    ui_.click(c.field, 0.97f);  // behind the text, so typing appends
+    ui_.type(" ");
+    EXPECT_EQ(ui_.state.config.*c.member, before + " ") << c.field << " (untrimmed)";
+  }
+}
+
+}  // namespace
+}  // namespace ravelo

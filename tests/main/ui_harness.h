@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/app_state.h"
+#include "main/frame_input.h"
+#include "main/text_styles.h"
+#include "main/widgets.h"
+
+namespace ravelo::testing {
+
+// Real ImGui frames without a window or a renderer: the test sets the
+// display, feeds keys and mouse, and each frame runs `update` on `state`.
+class UiHarness {
+ public:
+  explicit UiHarness(float width = 820, float height = 620);
+  ~UiHarness();
+  UiHarness(const UiHarness&) = delete;
+  UiHarness& operator=(const UiHarness&) = delete;
+
+  // One frame. The key events also reach ImGui, as the window glue's
+  // callbacks would pass them on.
+  void frame(const FrameInput& input = {});
+  // Moves onto the item drawn last frame with this text (at `x_fraction`
+  // of its width), presses and releases the primary button: three frames.
+  void click(std::string_view text, float x_fraction = 0.5f);
+  // Characters for the focused text field, delivered in one frame.
+  void type(std::string_view ascii);
+  void scroll_wheel(float steps);
+
+  // The item drawn in the last frame with exactly this text, if any.
+  const DrawnItem* find(std::string_view text) const;
+  bool shows(std::string_view text) const { return find(text) != nullptr; }
+
+  AppState state;
+  std::vector<DrawnItem> drawn;                            // of the last frame, in drawing order
+  std::optional<std::chrono::milliseconds> repaint_after;  // of the last frame
+
+ private:
+  float width_;
+  float height_;
+  TextStyles styles_;
+};
+
+// Key events as the window glue records them for a US layout.
+KeyEvent r_press();
+KeyEvent r_repeat();
+KeyEvent r_release();
+FrameInput ctrl_with(std::vector<KeyEvent> events);
+
+}  // namespace ravelo::testing

@@ -1,0 +1,48 @@
+#include "ui_test_fixture.h"
+
+namespace ravelo::testing {
+namespace {
+
+const char* const fake_variables[] = {
+    "FAKE_FFMPEG_ARGS_OUT",     "FAKE_FFMPEG_PID_FILE",       "FAKE_FFMPEG_FD_REPORT",
+    "FAKE_FFMPEG_VERSION_EXIT", "FAKE_FFMPEG_MODE",           "FAKE_FFMPEG_STDOUT_FILE",
+    "FAKE_FFMPEG_STDERR_FILE",  "FAKE_FFMPEG_STDOUT_BYTES",   "FAKE_FFMPEG_STDERR_BYTES",
+    "FAKE_FFMPEG_EXIT",         "FAKE_FFMPEG_STARTUP_STDERR", "FAKE_FFMPEG_EXIT_AFTER_MS",
+    "FAKE_FFMPEG_EXIT_TEXT",    "FAKE_FFMPEG_ON_Q",           "FAKE_FFMPEG_FINISH_MS",
+    "FAKE_FFMPEG_FLOOD",
+};
+
+}  // namespace
+
+UiTest::UiTest(float width, float height) : ui_(width, height) {
+  set("HOME", dir_.file("home"));
+  set("XDG_CONFIG_HOME", dir_.file("config"));
+  for (const char* name : fake_variables) set(name, std::nullopt);
+  set("FAKE_FFMPEG_MODE", "record");
+  ClientConfig& config = ui_.state.config;
+  config.output_dir = dir_.file("out");
+  config.ffmpeg_path = fake_ffmpeg_path();
+  config.fps = 30;
+  config.quality = "Mittel";
+  config.audio_input = "default";
+  ui_.state.audio_devices = {"default"};
+  ui_.frame();
+}
+
+void UiTest::set(const std::string& name, const std::optional<std::string>& value) {
+  env_.push(name, value);
+}
+
+std::vector<std::string> UiTest::texts_starting(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const DrawnItem& item : ui_.drawn) {
+    if (starts_with(item.text, prefix)) found.push_back(item.text);
+  }
+  return found;
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+}  // namespace ravelo::testing

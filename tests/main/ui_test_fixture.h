@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "ui_harness.h"
+
+namespace ravelo::testing {
+
+// A window's frames against the fake FFmpeg (recording by default), with
+// the configuration and the output folder inside a temporary folder.
+class UiTest : public ::testing::Test {
+ protected:
+  explicit UiTest(float width = 820, float height = 620);
+
+  // For the rest of the test; the variables are restored in reverse order.
+  void set(const std::string& name, const std::optional<std::string>& value);
+  // The texts drawn in the last frame that start with `prefix`.
+  std::vector<std::string> texts_starting(const std::string& prefix) const;
+
+  class EnvStack {
+   public:
+    ~EnvStack() {
+      while (!guards_.empty()) guards_.pop_back();
+    }
+    void push(const std::string& name, const std::optional<std::string>& value) {
+      guards_.push_back(std::make_unique<EnvGuard>(name, value));
+    }
+
+   private:
+    std::vector<std::unique_ptr<EnvGuard>> guards_;
+  };
+
+  TempDir dir_;
+  EnvStack env_;
+  UiHarness ui_;
+};
+
+bool starts_with(const std::string& text, const std::string& start);
+
+}  // namespace ravelo::testing
