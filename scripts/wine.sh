@@ -4,6 +4,9 @@
 # After start_wine DIR:
 #   WINEPREFIX  the new prefix in DIR
 #   WINEDEBUG   -all (wine's own diagnostics would mix into the output)
+#   WINEDLLOVERRIDES  without mscoree and mshtml, so wine never offers to
+#               download Mono or Gecko
+# A wine server for that prefix keeps running until stop_wine.
 
 _wine_timeout=120
 

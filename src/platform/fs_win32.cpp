@@ -168,12 +168,7 @@ Status write_file(const std::string& path, std::string_view bytes) {
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return fail(last_os_error());
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) return fail(last_os_error());
-    bytes.remove_prefix(written);
-  }
+  if (auto written = win32::write_handle_all(file.get(), bytes); !written) return written;
   if (!CloseHandle(file.release())) return fail(last_os_error());
   return {};
 }

@@ -1,11 +1,12 @@
 #include <windows.h>
-#include <shellapi.h>
 
 #include <array>
-#include <cstdlib>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -17,29 +18,12 @@ namespace {
 
 using win32::Handle;
 using win32::narrow;
+using win32::read_handle;
+using win32::write_handle_all;
 using win32::wide;
 
 HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 std::intptr_t value_of(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
-
-Result<std::size_t> read_handle(HANDLE h, std::span<char> buffer) {
-  const DWORD size = buffer.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(buffer.size());
-  DWORD n = 0;
-  if (ReadFile(h, buffer.data(), size, &n, nullptr)) return n;
-  // The writer closed its end: that is the end of the stream, not an error.
-  if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
-  return fail(last_os_error());
-}
-
-Status write_handle_all(HANDLE h, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return fail(last_os_error());
-    bytes.remove_prefix(written);
-  }
-  return {};
-}
 
 bool is_file(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -391,7 +375,7 @@ PipeEnd Child::take_stdin() { return impl_ ? std::move(impl_->in) : PipeEnd(); }
 PipeEnd Child::take_stdout() { return impl_ ? std::move(impl_->out) : PipeEnd(); }
 PipeEnd Child::take_stderr() { return impl_ ? std::move(impl_->err) : PipeEnd(); }
 
-// --- Whole runs and this process --------------------------------------------
+// --- Whole runs ------------------------------------------------------------
 
 namespace {
 
@@ -443,93 +427,6 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
   if (!code) return fail(std::move(code.error()));
   done.exit_code = *code;
   return done;
-}
-
-std::string executable_dir() {
-  static const std::string dir = [] {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-      if (n == 0) return std::string();
-      if (n < path.size()) {
-        path.resize(n);
-        break;
-      }
-      path.resize(path.size() * 2);
-    }
-    const auto separator = path.find_last_of(L"\\/");
-    if (separator == std::wstring::npos) return std::string();
-    return narrow(std::wstring_view(path).substr(0, separator));
-  }();
-  return dir;
-}
-
-std::vector<std::string> utf8_arguments(int argc, char** argv) {
-  int count = 0;
-  LPWSTR* wide_args = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  if (wide_args == nullptr) {
-    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
-    return args;
-  }
-  for (int i = 0; i < count; ++i) args.push_back(narrow(wide_args[i]));
-  LocalFree(wide_args);
-  return args;
-}
-
-Result<std::size_t> read_stdin(std::span<char> buffer) {
-  const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-  // No standard input at all reads as an empty one.
-  if (!win32::is_valid(h)) return 0;
-  return read_handle(h, buffer);
-}
-
-Status write_stdout(std::string_view bytes) {
-  const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!win32::is_valid(h)) return fail(os_error(ERROR_INVALID_HANDLE));
-  return write_handle_all(h, bytes);
-}
-
-Status write_stderr(std::string_view bytes) {
-  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-  if (!win32::is_valid(h)) return fail(os_error(ERROR_INVALID_HANDLE));
-  return write_handle_all(h, bytes);
-}
-
-std::int64_t current_process_id() { return static_cast<std::int64_t>(GetCurrentProcessId()); }
-
-std::optional<std::string> get_env(const std::string& name) {
-  const std::wstring key = wide(name);
-  std::wstring value(256, L'\0');
-  for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    const DWORD n = GetEnvironmentVariableW(key.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::string();
-    }
-    if (n < value.size()) {
-      value.resize(n);
-      return narrow(value);
-    }
-    value.resize(n);  // n counts the terminating zero here
-  }
-}
-
-// The CRT keeps its own copy of the environment for getenv; both are kept in
-// step. _wputenv_s with an empty value removes the variable, so the system
-// environment is set last to keep an empty value as such.
-void set_env(const std::string& name, const std::string& value) {
-  const std::wstring key = wide(name);
-  const std::wstring text = wide(value);
-  _wputenv_s(key.c_str(), text.c_str());
-  SetEnvironmentVariableW(key.c_str(), text.c_str());
-}
-
-void unset_env(const std::string& name) {
-  const std::wstring key = wide(name);
-  _wputenv_s(key.c_str(), L"");
-  SetEnvironmentVariableW(key.c_str(), nullptr);
 }
 
 }  // namespace ravelo::platform

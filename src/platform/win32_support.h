@@ -1,13 +1,15 @@
 #pragma once
 
 // Shared by the Win32 sources of this folder only: text conversion at the
-// API boundary and an owning handle.
+// API boundary, an owning handle, and whole reads and writes on a handle.
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace ravelo::platform::win32 {
@@ -53,5 +55,24 @@ class Handle {
  private:
   HANDLE h_ = nullptr;
 };
+
+inline Result<std::size_t> read_handle(HANDLE h, std::span<char> buffer) {
+  const DWORD size = buffer.size() > MAXDWORD ? MAXDWORD : static_cast<DWORD>(buffer.size());
+  DWORD n = 0;
+  if (ReadFile(h, buffer.data(), size, &n, nullptr)) return n;
+  // A pipe whose writer has closed its end: the end of the stream, not an error.
+  if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  return fail(last_os_error());
+}
+
+inline Status write_handle_all(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return fail(last_os_error());
+    bytes.remove_prefix(written);
+  }
+  return {};
+}
 
 }  // namespace ravelo::platform::win32

@@ -19,7 +19,14 @@ source "$here/common.bash"
 use_services "$work/services"
 trap 'end_program_and_services; rm -rf "$work"' EXIT
 
-ffmpeg_child() { pgrep -P "$pid" -x ffmpeg | head -1; }
+# FFmpeg runs under a guardian process (a child of ravelo), so it is a
+# grandchild.
+ffmpeg_child() {
+  local guardian
+  for guardian in $(pgrep -P "$pid"); do
+    pgrep -P "$guardian" -x ffmpeg
+  done | head -1
+}
 has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
 no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
 
