@@ -28,7 +28,8 @@ std::optional<std::uint64_t> status_kib(std::string_view field) {
   std::istringstream lines(*status);
   std::string line;
   while (std::getline(lines, line)) {
-    if (!line.starts_with(field) || line.size() <= field.size() || line[field.size()] != ':') continue;
+    if (!line.starts_with(field) || line.size() <= field.size() || line[field.size()] != ':')
+      continue;
     return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10);
   }
   return std::nullopt;

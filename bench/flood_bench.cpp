@@ -59,7 +59,8 @@ void bench_flood(const std::string& work_dir) {
   platform::unset_env("FAKE_FFMPEG_MODE");
   platform::unset_env("FAKE_FFMPEG_FLOOD");
 
-  print_figure("Memory, 200 MiB error flood", static_cast<double>(peak_kib) / static_cast<double>(*base_kib),
+  print_figure("Memory, 200 MiB error flood",
+               static_cast<double>(peak_kib) / static_cast<double>(*base_kib),
                "resident size early in the flood",
                format_mib(*base_kib) + " after 16 MiB, peak " + format_mib(peak_kib) + " up to " +
                    std::to_string(seen / mib) + " MiB, flood of " + format_ms(took));

@@ -30,7 +30,8 @@ StartTimes time_start() {
   StartTimes times;
   times.state = time_once([&] { state.emplace(build_app_state()); });
   times.frame = time_once([&] { run_first_frame(*state); });
-  if (state->status != "Bereit" || state->audio_devices.empty()) give_up("start gave no usable state");
+  if (state->status != "Bereit" || state->audio_devices.empty())
+    give_up("start gave no usable state");
   return times;
 }
 
@@ -53,7 +54,6 @@ void bench_start() {
   // The first FFmpeg run of all loads its libraries from disk.
   (void)list_audio_devices("ffmpeg");
   ClientConfig saved = default_config();
-  saved.ffmpeg_path = "ffmpeg";
   if (!save_config(saved)) give_up("cannot save the configuration");
 
   std::vector<Millis> listing;

@@ -18,15 +18,14 @@ namespace {
 constexpr int rounds = 3;
 constexpr int fake_finish_ms = 500;
 
-// FFmpeg run directly with the recording's command line: the time from "q"
-// to its exit.
+// FFmpeg run directly with the recording's command line (and no guardian
+// process in between): the time from "q" to its exit.
 Millis direct_q_to_exit(const ClientConfig& config, int record_ms) {
   const CaptureCommand command = capture_command(config, platform::unix_seconds_now());
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;
   options.out = platform::Stdio::null;
   options.err = platform::Stdio::null;
-  options.end_with_parent = true;
   auto child = platform::Child::spawn(command.program, command.arguments, options);
   if (!child) give_up("cannot start " + command.program + ": " + child.error().full_text());
   platform::PipeEnd in = child->take_stdin();
@@ -59,7 +58,8 @@ Millis session_stop(const ClientConfig& config, int record_ms) {
 void bench_one(std::string_view name, const ClientConfig& config, int record_ms) {
   ClientConfig direct = config;
   direct.output_dir = platform::join_path(config.output_dir, "direct");
-  if (!platform::create_directories(direct.output_dir)) give_up("cannot create " + direct.output_dir);
+  if (!platform::create_directories(direct.output_dir))
+    give_up("cannot create " + direct.output_dir);
   std::vector<Millis> stops, references;
   for (int round = 0; round < rounds; ++round) {
     references.push_back(direct_q_to_exit(direct, record_ms));

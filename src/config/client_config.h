@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/fs.h"
+#include "recorder/audio_devices.h"
 
 namespace ravelo {
 
@@ -28,6 +29,8 @@ std::optional<std::string> known_folder(platform::KnownFolder folder);
 // Defaults. Side effects: creates the default output folder and runs one
 // FFmpeg device listing with the program "ffmpeg".
 ClientConfig default_config();
+// The same, with the listing run by `list_devices`.
+ClientConfig default_config(const DeviceLister& list_devices);
 
 std::string config_to_json(const ClientConfig& config);
 Result<ClientConfig> config_from_json(std::string_view document);

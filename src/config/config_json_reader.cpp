@@ -180,7 +180,7 @@ Result<ClientConfig> config_from_json(std::string_view document,
 }
 
 Result<ClientConfig> config_from_json(std::string_view document) {
-  return config_from_json(document, default_config);
+  return config_from_json(document, [] { return default_config(); });
 }
 
 }  // namespace ravelo

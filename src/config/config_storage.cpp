@@ -19,13 +19,15 @@ std::string config_dir() {
 
 std::string config_path() { return platform::join_path(config_dir(), "config.json"); }
 
-ClientConfig load_config() {
+ClientConfig load_config() { return load_config([] { return default_config(); }); }
+
+ClientConfig load_config(const std::function<ClientConfig()>& defaults) {
   // Whatever is wrong with the file, the program starts with the defaults;
   // the file itself is left alone until the next save replaces it.
   Result<std::string> document = platform::read_file(config_path());
-  if (!document || !text::is_valid_utf8(*document)) return default_config();
-  Result<ClientConfig> config = config_from_json(*document);
-  if (!config) return default_config();
+  if (!document || !text::is_valid_utf8(*document)) return defaults();
+  Result<ClientConfig> config = config_from_json(*document, defaults);
+  if (!config) return defaults();
   return std::move(*config);
 }
 

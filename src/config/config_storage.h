@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "config/client_config.h"
@@ -10,6 +11,8 @@ namespace ravelo {
 std::string config_path();
 // Never fails: any problem gives default_config().
 ClientConfig load_config();
+// The same, with `defaults` standing in for default_config.
+ClientConfig load_config(const std::function<ClientConfig()>& defaults);
 Status save_config(const ClientConfig& config);
 
 }  // namespace ravelo

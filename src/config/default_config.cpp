@@ -14,6 +14,10 @@ std::optional<std::string> known_folder(platform::KnownFolder folder) {
 }
 
 ClientConfig default_config() {
+  return default_config([](std::string_view program) { return list_audio_devices(program); });
+}
+
+ClientConfig default_config(const DeviceLister& list_devices) {
   const std::string base =
       ravelo::known_folder(platform::KnownFolder::videos)
           .or_else([] { return ravelo::known_folder(platform::KnownFolder::profile); })
@@ -28,7 +32,7 @@ ClientConfig default_config() {
   config.fps = 60;
   config.quality = "Mittel";
   // No configured program is known yet, so discovery always asks "ffmpeg".
-  const std::vector<std::string> devices = list_audio_devices("ffmpeg");
+  const std::vector<std::string> devices = list_devices("ffmpeg");
   config.audio_input = devices.empty() ? "default" : devices.front();
   return config;
 }

@@ -7,9 +7,14 @@ namespace ravelo {
 
 AppState build_app_state() {
   AppState state;
-  state.config = load_config();
+  // The defaults list the devices of "ffmpeg"; with the stored program also
+  // "ffmpeg", that one listing serves both.
+  ListingMemo listings;
+  state.config = load_config([&listings] {
+    return default_config([&listings](std::string_view program) { return listings.list(program); });
+  });
   // The stored program text as it is, untrimmed.
-  state.audio_devices = detect_audio_devices(state.config.ffmpeg_path);
+  state.audio_devices = with_default_device(listings.list(state.config.ffmpeg_path));
   state.status = "Bereit";
   return state;
 }

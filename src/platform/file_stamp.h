@@ -12,7 +12,7 @@ namespace ravelo::platform {
 // but not its write time, so both together tell whether it is still changing.
 struct FileStamp {
   std::uint64_t length = 0;
-  std::int64_t modified_ns = 0;
+  std::int64_t modified = 0;  // in the platform's own units; only compared
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -18,8 +18,8 @@ Result<FileStamp> file_stamp(const std::string& path) {
   ULARGE_INTEGER written{};
   written.LowPart = data.ftLastWriteTime.dwLowDateTime;
   written.HighPart = data.ftLastWriteTime.dwHighDateTime;
-  // FILETIME counts 100 ns steps.
-  return FileStamp{size.QuadPart, static_cast<std::int64_t>(written.QuadPart) * 100};
+  // FILETIME's 100 ns steps as they are: only ever compared.
+  return FileStamp{size.QuadPart, static_cast<std::int64_t>(written.QuadPart)};
 }
 
 }  // namespace ravelo::platform

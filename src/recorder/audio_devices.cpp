@@ -23,9 +23,20 @@ std::vector<std::string> list_audio_devices(std::string_view program,
 }
 
 std::vector<std::string> detect_audio_devices(std::string_view program) {
-  std::vector<std::string> devices = list_audio_devices(program);
+  return with_default_device(list_audio_devices(program));
+}
+
+std::vector<std::string> with_default_device(std::vector<std::string> devices) {
   if (devices.empty()) devices.emplace_back("default");
   return devices;
+}
+
+std::vector<std::string> ListingMemo::list(std::string_view program) {
+  auto known = listings_.find(program);
+  if (known == listings_.end()) {
+    known = listings_.emplace(std::string(program), list_audio_devices(program)).first;
+  }
+  return known->second;
 }
 
 }  // namespace ravelo

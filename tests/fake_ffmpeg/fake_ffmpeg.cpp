@@ -53,6 +53,11 @@ void write_reports(const std::vector<std::string>& args) {
     }
     (void)platform::write_file(*path, lines);
   }
+  if (const auto path = platform::get_env("FAKE_FFMPEG_RUN_LOG")) {
+    // One line per run, so tests can count how often the program was started.
+    std::ofstream(std::filesystem::path(std::u8string(path->begin(), path->end())), std::ios::app)
+        << "run\n";
+  }
   if (const auto path = platform::get_env("FAKE_FFMPEG_PID_FILE")) {
     (void)platform::write_file(*path, std::to_string(platform::current_process_id()));
   }

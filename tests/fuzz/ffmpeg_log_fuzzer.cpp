@@ -15,10 +15,13 @@ namespace {
 using ravelo::FfmpegLog;
 using ravelo::fuzz::require;
 
-RAVELO_FUZZ_ORACLE bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+RAVELO_FUZZ_ORACLE bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 RAVELO_FUZZ_ORACLE std::size_t scalar_values(std::string_view text) {
-  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return !is_continuation(c); }));
+  return static_cast<std::size_t>(
+      std::ranges::count_if(text, [](char c) { return !is_continuation(c); }));
 }
 
 void check_tail(std::string_view text, std::size_t max_chars) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <string>
@@ -152,7 +153,9 @@ TEST_F(SettingsPanel, TextFieldsEditTheirFields) {
   ui_.frame();
   for (const auto& c : cases) {
     const std::string before = ui_.state.config.*c.member;
-    ui_.click(c.field, 0.97f);  // behind the text, so typing appends
+    ui_.click(c.field);
+    // A text longer than the field is shown from its start: go to its end.
+    ui_.press_key(ImGuiKey_End);
     ui_.type(" ");
     EXPECT_EQ(ui_.state.config.*c.member, before + " ") << c.field << " (untrimmed)";
   }

@@ -78,6 +78,14 @@ void UiHarness::type(std::string_view ascii) {
   frame();
 }
 
+void UiHarness::press_key(int imgui_key) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeysDown[io.KeyMap[imgui_key]] = true;
+  frame();
+  io.KeysDown[io.KeyMap[imgui_key]] = false;
+  frame();
+}
+
 void UiHarness::scroll_wheel(float steps) {
   ImGui::GetIO().MouseWheel = steps;
   frame();

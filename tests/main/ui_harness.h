@@ -30,6 +30,8 @@ class UiHarness {
   void click(std::string_view text, float x_fraction = 0.5f);
   // Characters for the focused text field, delivered in one frame.
   void type(std::string_view ascii);
+  // Presses and releases a named key (an ImGuiKey_ value): two frames.
+  void press_key(int imgui_key);
   void scroll_wheel(float steps);
 
   // The item drawn in the last frame with exactly this text, if any.

@@ -121,7 +121,6 @@ TEST(PipeEnd, WritingToAnEndedChildFailsInsteadOfEndingUs) {
 // A driver process starts a recording fake with end_with_parent and is then
 // killed outright: the fake must not outlive it.
 TEST_F(RecordingFake, EndWithParentStopsTheChildWhenTheParentIsKilled) {
-  if (is_windows) GTEST_SKIP() << "Windows uses a job object; covered with the session there";
   EnvGuard mode("FAKE_FFMPEG_MODE", "record");
   EnvGuard q("FAKE_FFMPEG_ON_Q", "ignore");
   // Should the test fail, the fake still goes away on its own.

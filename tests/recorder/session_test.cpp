@@ -161,7 +161,9 @@ TEST_F(SessionTest, FailedConfigurationSaveLeavesRecordingRunning) {
   const std::string config_dir = platform::join_path(roaming.value_or("."), "ravelo");
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::u8path(config_dir), ignored);
-  if (roaming) ASSERT_TRUE(platform::create_directories(*roaming));
+  if (roaming) {
+    ASSERT_TRUE(platform::create_directories(*roaming));
+  }
   testing::write_file_bytes(config_dir, "in the way");
   ASSERT_FALSE(platform::is_directory(config_dir));
   ASSERT_TRUE(platform::path_exists(config_dir));
