@@ -19,6 +19,18 @@ constexpr ImGuiWindowFlags panel_flags =
 
 const char* end_of(std::string_view text) { return text.data() + text.size(); }
 
+// The toolkit draws one text with 16-bit vertex indices, four per glyph, and
+// aborts beyond 65536. No window shows more than this many characters of a
+// label anyway (the rest would lie below its bottom edge).
+constexpr std::size_t max_drawn_label_bytes = 12000;
+
+std::string_view drawable(std::string_view text) {
+  if (text.size() <= max_drawn_label_bytes) return text;
+  std::size_t end = max_drawn_label_bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 Ui::Ui(const TextStyles& styles, std::vector<DrawnItem>* drawn) : styles_(styles), drawn_(drawn) {}
@@ -69,13 +81,13 @@ void Ui::begin_framed_group() {
   const float margin = points(6);
   ImGui::SetCursorScreenPos(ImVec2(start.x + margin, start.y + margin));
   ImGui::BeginGroup();
-  ImGui::PushTextWrapPos(ImGui::GetCursorPos().x + group_width_ - 2 * margin);
+  // Only wrapped labels wrap there; a long text in a combo box must not.
+  group_wrap_x_ = ImGui::GetCursorPos().x + group_width_ - 2 * margin;
   in_group_ = true;
 }
 
 void Ui::end_framed_group() {
   in_group_ = false;
-  ImGui::PopTextWrapPos();
   ImGui::EndGroup();
   const float margin = points(6);
   const ImVec2 min(group_x_, group_y_);
@@ -109,7 +121,8 @@ void Ui::begin_column_beside(float row_height, int lines) {
 void Ui::end_column_beside() { ImGui::EndGroup(); }
 
 void Ui::text(std::string_view text) {
-  ImGui::TextUnformatted(text.data(), end_of(text));
+  const std::string_view shown = drawable(text);
+  ImGui::TextUnformatted(shown.data(), end_of(shown));
   note_item(text, 0);
 }
 
@@ -134,11 +147,10 @@ void Ui::row_label(std::string_view text) {
 }
 
 void Ui::wrapped_label(std::string_view text) {
-  // Inside a framed group the group's wrap position holds already.
-  const bool wrap_here = ImGui::GetCurrentWindow()->DC.TextWrapPos < 0.0f;
-  if (wrap_here) ImGui::PushTextWrapPos(0.0f);
+  // Inside a framed group at the group's width, elsewhere at the window's.
+  ImGui::PushTextWrapPos(in_group_ ? group_wrap_x_ : 0.0f);
   this->text(text);
-  if (wrap_here) ImGui::PopTextWrapPos();
+  ImGui::PopTextWrapPos();
 }
 
 void Ui::small_wrapped_label(std::string_view text) {
@@ -198,14 +210,21 @@ std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
       }
       if (selected) ImGui::SetItemDefaultFocus();
       note_item(item, ImGui::GetItemID());
-      ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), item.data(),
-                                          end_of(item));
+      const std::string_view shown = drawable(item);
+      ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), shown.data(),
+                                          end_of(shown));
       ImGui::PopID();
     }
     ImGui::EndCombo();
   }
   if (ImGui::BeginComboPreview()) {
-    text(current);
+    const std::string_view shown = drawable(current);
+    ImGui::TextUnformatted(shown.data(), end_of(shown));
+    // The box clips the text: what shows is what fits before the arrow.
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    note_rect(current, 0, min.x, min.y,
+              std::min(max.x, frame.x + width - ImGui::GetFrameHeight()), max.y);
     ImGui::EndComboPreview();
   }
   note_rect(id, combo_id, frame.x, frame.y, frame.x + width, frame.y + ImGui::GetFrameHeight());

@@ -119,6 +119,7 @@ class Ui {
   std::vector<DrawnItem>* drawn_;
   float top_panel_height_ = 0;
   float group_x_ = 0, group_y_ = 0, group_width_ = 0;
+  float group_wrap_x_ = 0;
   bool in_group_ = false;
 };
 

@@ -88,6 +88,19 @@ TEST_P(LayoutAtSize, NothingSticksOutOnTheRight) {
   }
 }
 
+TEST_P(LayoutAtSize, LongChoicesKeepTheirRowsOneLineHigh) {
+  ui_.frame();
+  const DrawnItem* short_row = ui_.find("Zielordner:");
+  ASSERT_TRUE(short_row);
+  const float expected_y = short_row->min_y;
+  ui_.state.config.audio_input = std::string(300, 'a');
+  ui_.state.config.quality = std::string(300, 'q');
+  ui_.frame();
+  const DrawnItem* long_row = ui_.find("Zielordner:");
+  ASSERT_TRUE(long_row);
+  EXPECT_EQ(long_row->min_y, expected_y) << "a combo box text wrapped and pushed the rows down";
+}
+
 INSTANTIATE_TEST_SUITE_P(MinimumAndInitialWidth, LayoutAtSize, ::testing::Values(680.0f, 820.0f));
 
 TEST_F(Layout, StatusWrapsAtTheAreaAndKeepsLineFeeds) {

@@ -1,23 +1,10 @@
 #include "ui_test_fixture.h"
 
 namespace ravelo::testing {
-namespace {
-
-const char* const fake_variables[] = {
-    "FAKE_FFMPEG_ARGS_OUT",     "FAKE_FFMPEG_PID_FILE",       "FAKE_FFMPEG_FD_REPORT",
-    "FAKE_FFMPEG_VERSION_EXIT", "FAKE_FFMPEG_MODE",           "FAKE_FFMPEG_STDOUT_FILE",
-    "FAKE_FFMPEG_STDERR_FILE",  "FAKE_FFMPEG_STDOUT_BYTES",   "FAKE_FFMPEG_STDERR_BYTES",
-    "FAKE_FFMPEG_EXIT",         "FAKE_FFMPEG_STARTUP_STDERR", "FAKE_FFMPEG_EXIT_AFTER_MS",
-    "FAKE_FFMPEG_EXIT_TEXT",    "FAKE_FFMPEG_ON_Q",           "FAKE_FFMPEG_FINISH_MS",
-    "FAKE_FFMPEG_FLOOD",
-};
-
-}  // namespace
-
 UiTest::UiTest(float width, float height) : ui_(width, height) {
   set("HOME", dir_.file("home"));
   set("XDG_CONFIG_HOME", dir_.file("config"));
-  for (const char* name : fake_variables) set(name, std::nullopt);
+  for (const auto& name : fake_ffmpeg_variables()) set(name, std::nullopt);
   set("FAKE_FFMPEG_MODE", "record");
   ClientConfig& config = ui_.state.config;
   config.output_dir = dir_.file("out");

@@ -22,15 +22,6 @@ using namespace std::chrono_literals;
 using testing::EnvGuard;
 using testing::TempDir;
 
-const char* const fake_variables[] = {
-    "FAKE_FFMPEG_ARGS_OUT",     "FAKE_FFMPEG_PID_FILE",    "FAKE_FFMPEG_FD_REPORT",
-    "FAKE_FFMPEG_VERSION_EXIT", "FAKE_FFMPEG_MODE",        "FAKE_FFMPEG_STDOUT_FILE",
-    "FAKE_FFMPEG_STDERR_FILE",  "FAKE_FFMPEG_STDOUT_BYTES", "FAKE_FFMPEG_STDERR_BYTES",
-    "FAKE_FFMPEG_EXIT",         "FAKE_FFMPEG_STARTUP_STDERR", "FAKE_FFMPEG_EXIT_AFTER_MS",
-    "FAKE_FFMPEG_EXIT_TEXT",    "FAKE_FFMPEG_ON_Q",        "FAKE_FFMPEG_FINISH_MS",
-    "FAKE_FFMPEG_FLOOD",
-};
-
 const std::string not_found =
     "Aufnahme konnte nicht gestartet werden: FFmpeg wurde nicht gefunden. Unter Linux bitte "
     "ffmpeg installieren; unter Windows ffmpeg.exe in den PATH legen oder den Pfad eintragen.";
@@ -52,7 +43,7 @@ class SessionTest : public ::testing::Test {
   SessionTest()
       : home_("HOME", dir_.file("home")),
         config_home_("XDG_CONFIG_HOME", dir_.file("config")) {
-    for (const char* name : fake_variables) cleared_.emplace_back(name, std::nullopt);
+    for (const auto& name : testing::fake_ffmpeg_variables()) cleared_.emplace_back(name, std::nullopt);
     config_.output_dir = dir_.file("out");
     config_.ffmpeg_path = testing::fake_ffmpeg_path();
     config_.fps = 30;
@@ -324,6 +315,26 @@ TEST_F(SessionTest, StartsWithinOneSecondNeverShareAFile) {
   }
   EXPECT_TRUE(ends_with(testing::read_file_bytes(first), complete_marker));
   EXPECT_TRUE(ends_with(testing::read_file_bytes(second), complete_marker));
+}
+
+TEST_F(SessionTest, HostileAudioDeviceNameReachesFfmpegAsOneArgument) {
+  const std::string name = "Mic \"Pro\" C:\\dir\\ \" -f lavfi -i x \" \ttail\\";
+  config_.audio_input = "  " + name + " ";
+  const std::string args_file = dir_.file("args");
+  set("FAKE_FFMPEG_ARGS_OUT", args_file);
+  start();
+  ASSERT_TRUE(recording_) << status_;
+  std::vector<std::string> arguments;
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        arguments = testing::read_reported_arguments(args_file);
+        return arguments.size() >= 35;
+      },
+      5s));
+  ASSERT_EQ(arguments.size(), 35u);
+  EXPECT_EQ(arguments[15], (platform::is_windows ? "audio=" : "") + name);
+  EXPECT_EQ(arguments[34], recording_->output_path());
+  stop();
 }
 
 TEST_F(SessionTest, ReaderThreadThatCannotStartEndsTheNewFfmpeg) {

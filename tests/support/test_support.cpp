@@ -56,6 +56,18 @@ std::string fake_ffmpeg_path() {
                              std::string("fake_ffmpeg") + platform::executable_suffix);
 }
 
+const std::vector<std::string>& fake_ffmpeg_variables() {
+  static const std::vector<std::string> names = {
+      "FAKE_FFMPEG_ARGS_OUT",     "FAKE_FFMPEG_PID_FILE",       "FAKE_FFMPEG_FD_REPORT",
+      "FAKE_FFMPEG_RUN_LOG",      "FAKE_FFMPEG_VERSION_EXIT",   "FAKE_FFMPEG_MODE",
+      "FAKE_FFMPEG_STDOUT_FILE",  "FAKE_FFMPEG_STDERR_FILE",    "FAKE_FFMPEG_STDOUT_BYTES",
+      "FAKE_FFMPEG_STDERR_BYTES", "FAKE_FFMPEG_EXIT",           "FAKE_FFMPEG_STARTUP_STDERR",
+      "FAKE_FFMPEG_EXIT_AFTER_MS", "FAKE_FFMPEG_EXIT_TEXT",     "FAKE_FFMPEG_ON_Q",
+      "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",
+  };
+  return names;
+}
+
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {

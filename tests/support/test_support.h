@@ -42,6 +42,8 @@ class EnvGuard {
 
 // The fake FFmpeg built beside the test programs.
 std::string fake_ffmpeg_path();
+// Every environment variable that steers the fake FFmpeg.
+const std::vector<std::string>& fake_ffmpeg_variables();
 
 // Polls `done` every 20 ms until it holds or `limit` passes.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
