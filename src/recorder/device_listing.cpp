@@ -24,8 +24,7 @@ std::vector<std::string> sorted_unique(std::vector<std::string> names) {
   // std::string compares as unsigned bytes (char_traits<char>::lt), so UTF-8
   // texts sort by code point and upper case before lower case.
   std::ranges::sort(names);
-  const auto duplicates = std::ranges::unique(names);
-  names.erase(duplicates.begin(), duplicates.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 

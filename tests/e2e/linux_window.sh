@@ -127,6 +127,30 @@ import -window root "$shots/ffmpeg-ended.png"
 close_and_wait
 check "after FFmpeg ended by itself closing exits with 0" test "$exit_code" = 0
 
+# --- FFmpeg gets its three standard streams and nothing else of ravelo's
+# (the X connection, the OpenGL driver's files, the sound server...): the
+# fake FFmpeg lists what it holds open.
+home="$work/home-fds"
+mkdir -p "$home/.config/ravelo"
+cat >"$home/.config/ravelo/config.json" <<JSON
+{ "output_dir": "$home/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
+  "quality": "Mittel", "audio_input": "default" }
+JSON
+export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_FD_REPORT="$work/fds.txt"
+start_ravelo "$home"
+ctrl_r
+fd_report_written() { [ -s "$work/fds.txt" ]; }
+check "the fake FFmpeg reports its open files" wait_for 10 fd_report_written
+# Besides 0, 1 and 2 only the listing's own handle on /proc/self/fd may show.
+only_standard_streams() {
+  ! grep -vE '^[012] -> |^[0-9]+ -> /proc/[0-9]+/fd$' "$work/fds.txt"
+}
+check "FFmpeg holds no file of ravelo's beyond its standard streams" only_standard_streams
+ctrl_r
+close_and_wait
+unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FD_REPORT
+check "after the fd check closing exits with 0" test "$exit_code" = 0
+
 # --- texts beyond ASCII at the minimum size, advanced section open
 home="$work/home-texts"
 mkdir -p "$home/.config/ravelo"

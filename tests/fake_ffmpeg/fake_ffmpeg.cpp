@@ -1,6 +1,7 @@
 // A stand-in for FFmpeg for what the real one cannot do on demand: ignore
 // "q", fail with a chosen text, flood its pipes, report what it received.
 // Steered only by FAKE_FFMPEG_* environment variables, never by arguments.
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -215,7 +216,12 @@ int main(int argc, char** argv) {
     (void)platform::write_stdout("ffmpeg version fake\n");
     return env_exit_code("FAKE_FFMPEG_VERSION_EXIT", 0);
   }
-  if (env_text("FAKE_FFMPEG_MODE") != "record") return print_mode();
+  // A device listing always prints, so a program set up to record still
+  // lets the recorder start (it lists devices first).
+  const bool listing = std::find_if(args.begin(), args.end(), [](const std::string& a) {
+                         return a == "-list_devices" || a == "-sources";
+                       }) != args.end();
+  if (listing || env_text("FAKE_FFMPEG_MODE") != "record") return print_mode();
   if (args.empty()) {
     (void)platform::write_stderr("fake ffmpeg: no output file given\n");
     return 1;

@@ -1,6 +1,9 @@
 // Holds one real recording and then waits to be killed: the test kills this
 // process to show that FFmpeg does not outlive a crashed recorder.
+#include <cstdlib>
 #include <iostream>
+#include <span>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -28,8 +31,19 @@ int main() {
   std::cout << recording->process_id() << "\n" << recording->output_path() << std::endl;
   // FFmpeg's output so far, for the test's failure message.
   const auto log_file = platform::get_env("RAVELO_DRIVER_LOG");
-  for (;;) {
-    platform::sleep_ms(200);
-    if (log_file) (void)platform::write_file(*log_file, recording->log().text());
+  const RecordingSession& session = *recording;
+  std::thread([&session, log_file] {
+    for (;;) {
+      platform::sleep_ms(200);
+      if (log_file) (void)platform::write_file(*log_file, session.log().text());
+    }
+  }).detach();
+  // The test holds our input open; should it die without killing us, the end
+  // of input ends us too (and the recording with us).
+  char byte;
+  while (true) {
+    auto n = platform::read_stdin(std::span<char>(&byte, 1));
+    if (!n || *n == 0) break;
   }
+  std::_Exit(0);
 }

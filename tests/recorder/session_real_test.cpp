@@ -115,6 +115,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   EnvGuard audio("RAVELO_DRIVER_AUDIO", linux_audio_source());
   EnvGuard log("RAVELO_DRIVER_LOG", dir_.file("ffmpeg.log"));
   platform::SpawnOptions options;
+  options.in = platform::Stdio::piped;
   options.out = platform::Stdio::piped;
   const std::string driver = platform::join_path(platform::executable_dir(), "session_driver");
   auto child = platform::Child::spawn(driver, std::vector<std::string>{}, options);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/client_config.h"
+#include "config/config_storage.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "user_folders.h"
+
+namespace ravelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The two documents save_driver writes in turn.
+std::vector<std::string> driver_documents() {
+  ClientConfig big;
+  big.output_dir = std::string(256 * 1024, 'b');
+  big.ffmpeg_path = "ffmpeg";
+  big.fps = 30;
+  big.quality = "Hoch";
+  big.audio_input = "big";
+  ClientConfig small = big;
+  small.output_dir = "small";
+  small.fps = 60;
+  return {config_to_json(big), config_to_json(small)};
+}
+
+TEST(ConfigSaveKilled, FileHoldsTheOldOrTheNewDocumentNeverAMix) {
+  testing::UserFolders folders;
+  const std::vector<std::string> documents = driver_documents();
+  const std::string driver =
+      platform::join_path(platform::executable_dir(), std::string("save_driver") + platform::executable_suffix);
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    auto child = platform::Child::spawn(driver, std::vector<std::string>{}, platform::SpawnOptions{});
+    ASSERT_TRUE(child) << child.error().full_text();
+    ASSERT_TRUE(testing::wait_until([] { return platform::path_exists(config_path()); }, 10s));
+    platform::sleep_ms(static_cast<int>(random() % 40));
+    ASSERT_TRUE(child->kill());
+    ASSERT_TRUE(child->wait());
+
+    const std::string content = testing::read_file_bytes(config_path());
+    const bool whole = content == documents[0] || content == documents[1];
+    EXPECT_TRUE(whole) << "config.json holds " << content.size() << " bytes of neither document";
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
