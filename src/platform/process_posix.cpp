@@ -272,19 +272,6 @@ Status send_signal(pid_t pid, bool reaped, int signal) {
 
 // --- PipeEnd ---------------------------------------------------------------
 
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : handle_(other.handle_) { other.handle_ = invalid; }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = invalid;
-  }
-  return *this;
-}
-
-PipeEnd::~PipeEnd() { close(); }
-
 Result<std::size_t> PipeEnd::read(std::span<char> buffer) {
   if (!is_open()) return fail(os_error(EBADF));
   return read_fd(fd_of(handle_), buffer);

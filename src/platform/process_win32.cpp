@@ -261,19 +261,6 @@ Error no_process() { return Error("no child process"); }
 
 // --- PipeEnd ---------------------------------------------------------------
 
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : handle_(other.handle_) { other.handle_ = invalid; }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = invalid;
-  }
-  return *this;
-}
-
-PipeEnd::~PipeEnd() { close(); }
-
 Result<std::size_t> PipeEnd::read(std::span<char> buffer) {
   if (!is_open()) return fail(os_error(ERROR_INVALID_HANDLE));
   return read_handle(handle_of(handle_), buffer);

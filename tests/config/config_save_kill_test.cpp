@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "save_driver_documents.h"
 #include "user_folders.h"
 
 namespace ravelo {
@@ -18,23 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The two documents save_driver writes in turn.
-std::vector<std::string> driver_documents() {
-  ClientConfig big;
-  big.output_dir = std::string(256 * 1024, 'b');
-  big.ffmpeg_path = "ffmpeg";
-  big.fps = 30;
-  big.quality = "Hoch";
-  big.audio_input = "big";
-  ClientConfig small = big;
-  small.output_dir = "small";
-  small.fps = 60;
-  return {config_to_json(big), config_to_json(small)};
-}
-
 TEST(ConfigSaveKilled, FileHoldsTheOldOrTheNewDocumentNeverAMix) {
   testing::UserFolders folders;
-  const std::vector<std::string> documents = driver_documents();
+  std::vector<std::string> documents;
+  for (const auto& config : testing::save_driver_configs()) documents.push_back(config_to_json(config));
   const std::string driver =
       platform::join_path(platform::executable_dir(), std::string("save_driver") + platform::executable_suffix);
   std::mt19937 random(20261222);

@@ -1,23 +1,11 @@
 // Saves two different configurations in turn until it is killed: the test
 // kills it in the middle of saves.
-#include <string>
-
-#include "config/client_config.h"
 #include "config/config_storage.h"
+#include "save_driver_documents.h"
 
 int main() {
-  using namespace ravelo;
-  ClientConfig big;
-  big.output_dir = std::string(256 * 1024, 'b');
-  big.ffmpeg_path = "ffmpeg";
-  big.fps = 30;
-  big.quality = "Hoch";
-  big.audio_input = "big";
-  ClientConfig small = big;
-  small.output_dir = "small";
-  small.fps = 60;
+  const auto configs = ravelo::testing::save_driver_configs();
   for (;;) {
-    (void)save_config(big);
-    (void)save_config(small);
+    for (const auto& config : configs) (void)ravelo::save_config(config);
   }
 }

@@ -124,13 +124,7 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
       platform::SpawnOptions{platform::Stdio::null, platform::Stdio::null, platform::Stdio::null,
                              false});
   ASSERT_TRUE(noise) << noise.error().full_text();
-  struct EndAtExit {
-    platform::Child& child;
-    ~EndAtExit() {
-      (void)child.kill();
-      (void)child.wait();
-    }
-  } end_noise{*noise};
+  KillAtEnd end_noise(*noise);
   ClientConfig& config = ui_.state.config;
   config.ffmpeg_path = "ffmpeg";
   config.audio_input = sink + ".monitor";

@@ -121,13 +121,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   auto child = platform::Child::spawn(driver, std::vector<std::string>{}, options);
   ASSERT_TRUE(child) << child.error().full_text();
   // However the test ends, the driver (and through it FFmpeg) goes too.
-  struct KillAtEnd {
-    platform::Child& child;
-    ~KillAtEnd() {
-      (void)child.kill();
-      (void)child.wait();
-    }
-  } kill_at_end{*child};
+  testing::KillAtEnd kill_at_end(*child);
   platform::PipeEnd out = child->take_stdout();
   auto report = read_driver_report(out);
   ASSERT_TRUE(report);

@@ -45,6 +45,21 @@ std::string fake_ffmpeg_path();
 // Every environment variable that steers the fake FFmpeg.
 const std::vector<std::string>& fake_ffmpeg_variables();
 
+// Ends a child the test started, however the test ends.
+class KillAtEnd {
+ public:
+  explicit KillAtEnd(platform::Child& child) : child_(child) {}
+  ~KillAtEnd() {
+    (void)child_.kill();
+    (void)child_.wait();
+  }
+  KillAtEnd(const KillAtEnd&) = delete;
+  KillAtEnd& operator=(const KillAtEnd&) = delete;
+
+ private:
+  platform::Child& child_;
+};
+
 // Polls `done` every 20 ms until it holds or `limit` passes.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
