@@ -32,7 +32,11 @@ class BuildAppStateTest : public ::testing::Test {
         videos_("XDG_VIDEOS_DIR", std::nullopt),
         path_("PATH", dir_.file("bin")),
         listing_("FAKE_FFMPEG_STDOUT_FILE", dir_.file("listing.txt")),
-        runs_("FAKE_FFMPEG_RUN_LOG", dir_.file("runs.log")) {
+        runs_("FAKE_FFMPEG_RUN_LOG", dir_.file("runs.log")) {}
+
+  void SetUp() override {
+    // Under wine the real ffmpeg.exe beside the tests is found before PATH.
+    if (platform::is_windows) GTEST_SKIP() << "\"ffmpeg\" is the real program beside the tests";
     std::filesystem::create_directories(dir_.path() / "bin");
     std::filesystem::create_symlink(testing::fake_ffmpeg_path(), dir_.path() / "bin" / "ffmpeg");
     testing::write_file_bytes(dir_.file("listing.txt"),
@@ -54,8 +58,6 @@ class BuildAppStateTest : public ::testing::Test {
 };
 
 TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
-  // Under wine the real ffmpeg.exe beside the tests is found before PATH.
-  if (platform::is_windows) GTEST_SKIP() << "\"ffmpeg\" is the real program beside the tests";
   const std::vector<std::string> listed = {"sink_a.monitor", "sink_b.monitor"};
   struct Case {
     const char* why;
