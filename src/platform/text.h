@@ -22,6 +22,10 @@ bool is_valid_utf8(std::string_view bytes);
 // invalid bytes are replaced as in decode_utf8_lossy.
 std::string path_to_text(std::string_view path);
 
+// Appends the UTF-8 form of one code point (a lone surrogate in its
+// generalised three-byte form).
+void append_utf8(std::string& out, char32_t code_point);
+
 // Removes leading and trailing Unicode White_Space characters.
 std::string_view trim_whitespace(std::string_view utf8);
 

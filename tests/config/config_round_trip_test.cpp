@@ -7,27 +7,10 @@
 #include <string_view>
 
 #include "config/client_config.h"
+#include "platform/text.h"
 
 namespace ravelo {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Texts weighted towards what needs escaping or several bytes.
 class TextGenerator {
@@ -37,7 +20,7 @@ class TextGenerator {
   std::string next() {
     std::string text;
     const int length = pick(0, 24);
-    for (int i = 0; i < length; ++i) append_utf8(text, next_character());
+    for (int i = 0; i < length; ++i) text::append_utf8(text, next_character());
     return text;
   }
 

@@ -62,7 +62,7 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalSubpartByOneReplacementCharacter) {
       {"lead before ASCII", "\xC2" "b", fffd(1) + "b"},
       // The Unicode standard's examples of maximal subparts.
       {"standard: mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-       "a" + fffd(3) + "b" + fffd(1) + "c" + fffd(2) + "d"},
+       std::string("a") + fffd(3) + "b" + fffd(1) + "c" + fffd(2) + "d"},
       {"standard: non-shortest forms", "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41", fffd(8) + "A"},
       {"standard: surrogates", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41", fffd(8) + "A"},
       {"standard: other ill-formed", "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",
