@@ -78,9 +78,9 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalSubpartByOneReplacementCharacter) {
 }
 
 TEST(PathToText, EncodedSurrogateBecomesOneReplacementCharacter) {
-  EXPECT_EQ(path_to_text("C:\\a\xED\xA0\x80" "b"), "C:\\a" + fffd(1) + "b");
-  EXPECT_EQ(path_to_text(utf16_to_utf8(std::u16string{u'x', 0xDC01})), "x" + fffd(1));
-  EXPECT_EQ(path_to_text("a\xFF" "b"), "a" + fffd(1) + "b");
+  EXPECT_EQ(path_to_text("C:\\a\xED\xA0\x80" "b"), std::string("C:\\a") + fffd(1) + "b");
+  EXPECT_EQ(path_to_text(utf16_to_utf8(std::u16string{u'x', 0xDC01})), std::string("x") + fffd(1));
+  EXPECT_EQ(path_to_text("a\xFF" "b"), std::string("a") + fffd(1) + "b");
   EXPECT_EQ(path_to_text("/home/j\xC3\xBCrgen"), "/home/j\xC3\xBCrgen");
 }
 
