@@ -158,15 +158,15 @@ Result<ClientConfig> config_from_json(std::string_view document,
   // byte for the end of the input, so text after one would go unseen. Valid
   // JSON holds neither (a NUL inside a string must be escaped).
   if (document.starts_with(byte_order_mark)) {
-    return fail(Error("Konfigurationsdokument ungueltig: Byte-Order-Mark am Anfang"));
+    return fail(Error("Konfigurationsdokument ungültig: Byte-Order-Mark am Anfang"));
   }
   if (document.find('\0') != std::string_view::npos) {
-    return fail(Error("Konfigurationsdokument ungueltig: NUL-Byte"));
+    return fail(Error("Konfigurationsdokument ungültig: NUL-Byte"));
   }
   ConfigEvents events;
   const bool parsed = json::sax_parse(document, &events, json::input_format_t::json, true);
   if (!parsed || !events.complete()) {
-    return fail(Error("Konfigurationsdokument ungueltig: " + events.reason()));
+    return fail(Error("Konfigurationsdokument ungültig: " + events.reason()));
   }
 
   ReadMembers read = events.take_members();

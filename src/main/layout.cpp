@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* capture_hint =
     "Hinweis: Der erste MVP nimmt den kompletten Desktop auf. Fenster-/Regionenwahl und natives "
-    "Game-Capture sind als naechster Ausbau vorgesehen.";
+    "Game-Capture sind als nächster Ausbau vorgesehen.";
 
 void draw_top_panel(Ui& ui) {
   ui.top_panel([&] {

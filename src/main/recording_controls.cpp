@@ -43,7 +43,7 @@ void draw_recording_status(Ui& ui, const AppState& state) {
   const RecordingSession& session = *state.recording;
   ui.label("Zeit: " + format_elapsed(elapsed_seconds(session.started_at())));
   const auto length = platform::file_length(session.output_path());
-  ui.label("Groesse: " + format_size(length ? *length : 0));
+  ui.label("Größe: " + format_size(length ? *length : 0));
 }
 
 }  // namespace ravelo

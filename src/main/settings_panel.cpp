@@ -35,7 +35,7 @@ void fps_row(Ui& ui, std::uint32_t& fps) {
 }
 
 void quality_row(Ui& ui, std::string& quality) {
-  ui.row_label("Qualitaet:");
+  ui.row_label("Qualität:");
   if (auto clicked = ui.combo("##quality", quality, quality_levels)) {
     choose(quality, quality_levels[*clicked]);
   }

@@ -27,7 +27,10 @@ CaptureCommand command_for_new_file(const ClientConfig& config) {
   return command;
 }
 
-Result<RecordingSession> launch(const ClientConfig& config, const ThreadStarter& start_thread) {
+}  // namespace
+
+Result<RecordingSession> begin_recording(const ClientConfig& config,
+                                         const ThreadStarter& start_thread) {
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
 
@@ -67,7 +70,21 @@ Result<RecordingSession> launch(const ClientConfig& config, const ThreadStarter&
                           platform::mono_now(), std::move(log));
 }
 
-}  // namespace
+RecordingOutcome end_recording(RecordingSession session) {
+  if (auto finished = session.finish(); !finished) {
+    return {"Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text(), {}};
+  }
+  return {"Aufnahme gespeichert: " + text::path_to_text(session.output_path()),
+          session.output_path()};
+}
+
+std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {
+  if (!session.has_ended()) return std::nullopt;
+  std::string tail = session.log_tail();
+  return RecordingOutcome{tail.empty() ? std::string("Aufnahme wurde von FFmpeg beendet.")
+                                       : "FFmpeg wurde beendet: " + tail,
+                          {}};
+}
 
 Status start_detached_thread(std::function<void()> body) {
   try {
@@ -81,15 +98,15 @@ Status start_detached_thread(std::function<void()> body) {
 void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
                      std::string& status, const ThreadStarter& start_thread) {
   if (recording) return;
-  auto session = launch(config, start_thread);
+  auto session = begin_recording(config, start_thread);
   if (!session) {
     status = "Aufnahme konnte nicht gestartet werden: " + session.error().full_text();
     return;
   }
   recording.emplace(std::move(*session));
-  status = "Aufnahme laeuft: " + text::path_to_text(recording->output_path());
+  status = "Aufnahme läuft: " + text::path_to_text(recording->output_path());
   if (auto saved = save_config(config); !saved) {
-    status = "Aufnahme laeuft, Konfiguration konnte nicht gespeichert werden: " +
+    status = "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " +
              saved.error().short_text();
   }
 }
@@ -99,20 +116,17 @@ void stop_recording(std::optional<RecordingSession>& recording, std::string& sta
   if (!recording) return;
   RecordingSession session = std::move(*recording);
   recording.reset();
-  if (auto finished = session.finish(); !finished) {
-    status = "Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text();
-    return;
-  }
-  last_file = session.output_path();
-  status = "Aufnahme gespeichert: " + text::path_to_text(session.output_path());
+  RecordingOutcome outcome = end_recording(std::move(session));
+  status = std::move(outcome.status);
+  if (outcome.saved_file) last_file = std::move(outcome.saved_file);
 }
 
 void poll_recording(std::optional<RecordingSession>& recording, std::string& status) {
-  if (!recording || !recording->has_ended()) return;
-  std::string tail = recording->log_tail();
+  if (!recording) return;
+  auto outcome = ended_recording(*recording);
+  if (!outcome) return;
   recording.reset();
-  status = tail.empty() ? std::string("Aufnahme wurde von FFmpeg beendet.")
-                        : "FFmpeg wurde beendet: " + tail;
+  status = std::move(outcome->status);
 }
 
 }  // namespace ravelo

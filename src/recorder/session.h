@@ -55,6 +55,21 @@ class RecordingSession {
 using ThreadStarter = std::function<Status(std::function<void()> body)>;
 Status start_detached_thread(std::function<void()> body);
 
+// What a stop, or an FFmpeg that ended by itself, tells the user.
+struct RecordingOutcome {
+  std::string status;
+  std::optional<std::string> saved_file;  // set only for a file that can be shown as the last one
+};
+
+// The blocking steps of a recording, free of any application state, so that
+// they can run on any thread: the start (probe, folder, FFmpeg and its reader),
+// the stop with its finishing work, and the check for an FFmpeg that ended
+// by itself (nothing while it still runs).
+Result<RecordingSession> begin_recording(const ClientConfig& config,
+                                         const ThreadStarter& start_thread = start_detached_thread);
+RecordingOutcome end_recording(RecordingSession session);
+std::optional<RecordingOutcome> ended_recording(RecordingSession& session);
+
 // The fields of the application state that the session operations act on.
 void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
                      std::string& status, const ThreadStarter& start_thread = start_detached_thread);

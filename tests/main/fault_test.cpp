@@ -102,7 +102,7 @@ TEST_F(Faults, ReadOnlyConfigurationFolderKeepsFileAndEdits) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   EXPECT_EQ(ui_.state.status,
-            "Aufnahme laeuft, Konfiguration konnte nicht gespeichert werden: " + os_text);
+            "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text);
   ui_.frame();
   ui_.click("Aufnahme stoppen");
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;

@@ -24,7 +24,7 @@ TEST_F(FrameUpdate, CtrlRTogglesOncePerFrameHoweverManyREventsItHolds) {
   // Two events: toggling per event would start and stop again.
   ui_.frame(ctrl_with({r_press(), r_repeat()}));
   ASSERT_TRUE(ui_.state.recording);
-  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme laeuft: ")) << ui_.state.status;
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme läuft: ")) << ui_.state.status;
   const std::string path = ui_.state.recording->output_path();
 
   ui_.frame(ctrl_with({r_repeat(), r_repeat(), r_repeat(), r_repeat()}));

@@ -11,7 +11,7 @@ namespace {
 
 const std::string hint =
     "Hinweis: Der erste MVP nimmt den kompletten Desktop auf. Fenster-/Regionenwahl und natives "
-    "Game-Capture sind als naechster Ausbau vorgesehen.";
+    "Game-Capture sind als nächster Ausbau vorgesehen.";
 
 using Layout = testing::UiTest;
 
@@ -22,7 +22,7 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
       {"Aufnahme starten", "Keine aktive Aufnahme"},
       {"Aufnahme"},
       {"FPS:", "30", "60", "120"},
-      {"Qualitaet:", "##quality"},
+      {"Qualität:", "##quality"},
       {"Audioquelle:", "##audio_source", "Neu erkennen"},
       {"Audio manuell:", "##audio_manual"},
       {"Zielordner:", "##output_dir"},

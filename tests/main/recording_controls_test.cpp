@@ -23,7 +23,7 @@ TEST_F(RecordingControls, AClickStartsAndAClickStops) {
   // The frame of the click shows its outcome; the caption follows a frame later.
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
   EXPECT_FALSE(ui_.shows("Keine aktive Aufnahme"));
-  EXPECT_EQ(texts_starting("Groesse: ").size(), 1u);
+  EXPECT_EQ(texts_starting("Größe: ").size(), 1u);
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
   const std::string path = ui_.state.recording->output_path();
@@ -42,10 +42,10 @@ TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   std::this_thread::sleep_for(1100ms);
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
-  const auto sizes = texts_starting("Groesse: ");
+  const auto sizes = texts_starting("Größe: ");
   ASSERT_EQ(sizes.size(), 1u);
   // The fake grows its file by 4 KiB every 50 ms.
-  EXPECT_NE(sizes[0], "Groesse: 0.0 KiB");
+  EXPECT_NE(sizes[0], "Größe: 0.0 KiB");
   EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
 }
 

@@ -164,7 +164,7 @@ TEST_F(SessionTest, FailedConfigurationSaveLeavesRecordingRunning) {
 
   ASSERT_TRUE(recording_) << status_;
   EXPECT_TRUE(starts_with(status_,
-                          "Aufnahme laeuft, Konfiguration konnte nicht gespeichert werden: "
+                          "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: "
                           "Konfigurationsordner kann nicht erstellt werden: "))
       << status_;
   // The short rendering: the OS error is not part of it.
@@ -175,7 +175,7 @@ TEST_F(SessionTest, FailedConfigurationSaveLeavesRecordingRunning) {
 TEST_F(SessionTest, SuccessfulStartSavesConfigurationAndShowsPath) {
   start();
   ASSERT_TRUE(recording_) << status_;
-  EXPECT_EQ(status_, "Aufnahme laeuft: " + recording_->output_path());
+  EXPECT_EQ(status_, "Aufnahme läuft: " + recording_->output_path());
   EXPECT_EQ(load_config(), config_);
   const auto path = std::filesystem::u8path(recording_->output_path());
   EXPECT_EQ(path.parent_path(), std::filesystem::u8path(config_.output_dir));
