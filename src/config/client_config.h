@@ -20,6 +20,10 @@ struct ClientConfig {
   std::uint32_t fps = 60;
   std::string quality;
   std::string audio_input;
+  // Start/stop and pause/resume from any program (see platform::parse_hotkey).
+  std::string hotkey = "Ctrl+Alt+R";
+  std::string pause_hotkey = "Ctrl+Alt+P";
+  std::uint32_t countdown_seconds = 0;  // before a start; 0: none
 
   bool operator==(const ClientConfig&) const = default;
 };

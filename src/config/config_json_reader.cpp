@@ -15,14 +15,19 @@ namespace {
 
 using json = nlohmann::json;
 
-enum class Member { output_dir, ffmpeg_path, fps, quality, audio_input };
+enum class Member {
+  output_dir, ffmpeg_path, fps, quality, audio_input, hotkey, pause_hotkey, countdown_seconds
+};
 
-constexpr std::array<std::pair<std::string_view, Member>, 5> member_names{{
+constexpr std::array<std::pair<std::string_view, Member>, 8> member_names{{
     {"output_dir", Member::output_dir},
     {"ffmpeg_path", Member::ffmpeg_path},
     {"fps", Member::fps},
     {"quality", Member::quality},
     {"audio_input", Member::audio_input},
+    {"hotkey", Member::hotkey},
+    {"pause_hotkey", Member::pause_hotkey},
+    {"countdown_seconds", Member::countdown_seconds},
 }};
 
 // The members a document held; the rest comes from the defaults.
@@ -32,6 +37,9 @@ struct ReadMembers {
   std::optional<std::uint32_t> fps;
   std::optional<std::string> quality;
   std::optional<std::string> audio_input;
+  std::optional<std::string> hotkey;
+  std::optional<std::string> pause_hotkey;
+  std::optional<std::uint32_t> countdown_seconds;
 };
 
 // Takes the parser's events for one document. Depth 1 is the top-level
@@ -47,16 +55,19 @@ class ConfigEvents {
   }
   bool number_unsigned(json::number_unsigned_t value) {
     if (!member_value()) return ignored_value("a number");
-    if (*pending_ != Member::fps) return reject("a text member holds a number");
-    if (value > std::numeric_limits<std::uint32_t>::max()) return reject("fps is out of range");
-    members_.fps = static_cast<std::uint32_t>(value);
+    std::optional<std::uint32_t>* target = number_member(*pending_);
+    if (target == nullptr) return reject("a text member holds a number");
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+      return reject(std::string(member_name(*pending_)) + " is out of range");
+    }
+    *target = static_cast<std::uint32_t>(value);
     pending_.reset();
     return true;
   }
   bool string(json::string_t& value) {
     if (!member_value()) return ignored_value("a string");
     std::optional<std::string>* target = text_member(*pending_);
-    if (target == nullptr) return reject("fps holds a string");
+    if (target == nullptr) return reject(std::string(member_name(*pending_)) + " holds a string");
     *target = std::move(value);
     pending_.reset();
     return true;
@@ -103,7 +114,7 @@ class ConfigEvents {
   ReadMembers take_members() { return std::move(members_); }
 
  private:
-  // True when the value now arriving belongs to one of the five members.
+  // True when the value now arriving belongs to one of the known members.
   bool member_value() const { return depth_ == 1 && pending_.has_value(); }
 
   // A value that may only stand inside an unknown member.
@@ -126,8 +137,17 @@ class ConfigEvents {
       case Member::ffmpeg_path: return &members_.ffmpeg_path;
       case Member::quality: return &members_.quality;
       case Member::audio_input: return &members_.audio_input;
-      case Member::fps: break;
+      case Member::hotkey: return &members_.hotkey;
+      case Member::pause_hotkey: return &members_.pause_hotkey;
+      case Member::fps:
+      case Member::countdown_seconds: break;
     }
+    return nullptr;
+  }
+
+  std::optional<std::uint32_t>* number_member(Member member) {
+    if (member == Member::fps) return &members_.fps;
+    if (member == Member::countdown_seconds) return &members_.countdown_seconds;
     return nullptr;
   }
 
@@ -176,6 +196,9 @@ Result<ClientConfig> config_from_json(std::string_view document,
   if (read.fps) config.fps = *read.fps;
   if (read.quality) config.quality = std::move(*read.quality);
   if (read.audio_input) config.audio_input = std::move(*read.audio_input);
+  if (read.hotkey) config.hotkey = std::move(*read.hotkey);
+  if (read.pause_hotkey) config.pause_hotkey = std::move(*read.pause_hotkey);
+  if (read.countdown_seconds) config.countdown_seconds = *read.countdown_seconds;
   return config;
 }
 

@@ -59,7 +59,10 @@ std::string config_to_json(const ClientConfig& config) {
   append_text_member(out, "ffmpeg_path", config.ffmpeg_path, false);
   append_member(out, "fps", std::to_string(config.fps), false);
   append_text_member(out, "quality", config.quality, false);
-  append_text_member(out, "audio_input", config.audio_input, true);
+  append_text_member(out, "audio_input", config.audio_input, false);
+  append_text_member(out, "hotkey", config.hotkey, false);
+  append_text_member(out, "pause_hotkey", config.pause_hotkey, false);
+  append_member(out, "countdown_seconds", std::to_string(config.countdown_seconds), true);
   out += '}';
   return out;
 }

@@ -18,7 +18,9 @@ using namespace std::string_literals;
 
 // Distinct from every value the documents below hold, so a test sees which
 // members came from the defaults.
-ClientConfig fixed_defaults() { return {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio"}; }
+ClientConfig fixed_defaults() {
+  return {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio", "D-hotkey", "D-pause", 9};
+}
 
 ClientConfig with_fps(std::uint32_t fps) {
   ClientConfig config = fixed_defaults();
@@ -64,11 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"only fps; the rest from the defaults", R"({"fps": 30})", with_fps(30)},
         AcceptedCase{"all five members replace every default",
                      all_five,
-                     {R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}},
+                     {R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon", "D-hotkey",
+                      "D-pause", 9}},
         AcceptedCase{
             "members in any order",
             R"({"audio_input":"a","quality":"q","fps":1,"ffmpeg_path":"f","output_dir":"o"})",
-            {"o", "f", 1, "q", "a"}},
+            {"o", "f", 1, "q", "a", "D-hotkey", "D-pause", 9}},
         AcceptedCase{"unknown members of every shape are skipped, even nested known names",
                      R"({"extra": [{"fps": "x", "quality": null}, [1, -2, 3.5e3], {}], "fps": 24,)"
                      R"( "more": {"output_dir": {"fps": [true, false, null]}}, "s": "t", "n": -0})",
@@ -81,11 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
             "escapes and a surrogate pair are decoded",
             R"({"output_dir": "\"q\" \\ \/ \b\f\n\r\t \u0041\u00e9\u20ac\ud83d\ude00 \u0000"})",
             {"\"q\" \\ / \b\f\n\r\t A\u00e9\u20ac\U0001F600 "s + '\0', "D-ffmpeg", 7, "D-quality",
-             "D-audio"}},
+             "D-audio", "D-hotkey", "D-pause", 9}},
         AcceptedCase{
             "raw non-ASCII text is kept",
             R"({"audio_input": "Mikrofon (Realtek(R) Audio) 🎤"})",
-            {"D-out", "D-ffmpeg", 7, "D-quality", "Mikrofon (Realtek(R) Audio) \U0001F3A4"}},
+            {"D-out", "D-ffmpeg", 7, "D-quality", "Mikrofon (Realtek(R) Audio) \U0001F3A4",
+             "D-hotkey", "D-pause", 9}},
         AcceptedCase{"keys are compared after their escapes are decoded", R"({"f\u0070s": 12})",
                      with_fps(12)},
         AcceptedCase{"keys are case sensitive and not trimmed",
@@ -96,10 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                      with_fps(4294967295u)},
         AcceptedCase{"texts are kept exactly: empty, blanks, unknown quality",
                      R"({"quality": "  Ultra ", "audio_input": "", "ffmpeg_path": " "})",
-                     {"D-out", " ", 7, "  Ultra ", ""}},
+                     {"D-out", " ", 7, "  Ultra ", "", "D-hotkey", "D-pause", 9}},
         AcceptedCase{"the four whitespace characters around and between tokens",
                      " \t\r\n{ \"fps\"\t:\r\n9 ,\"quality\" : \"x\" } \r\n\t",
-                     {"D-out", "D-ffmpeg", 9, "x", "D-audio"}}));
+                     {"D-out", "D-ffmpeg", 9, "x", "D-audio", "D-hotkey", "D-pause", 9}},
+        AcceptedCase{"the hotkeys and the countdown, kept as typed",
+                     R"({"hotkey": " strg+alt+F9", "pause_hotkey": "", "countdown_seconds": 5})",
+                     {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio", " strg+alt+F9", "", 5}}));
 
 struct RejectedCase {
   const char* reason;
@@ -148,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"quality as a boolean", R"({"quality": false})"},
         RejectedCase{"audio_input as an object", R"({"audio_input": {"name": "x"}})"},
         RejectedCase{"audio_input as an array", R"({"audio_input": ["x"]})"},
+        RejectedCase{"hotkey as a number", R"({"hotkey": 5})"},
+        RejectedCase{"countdown_seconds as a string", R"({"countdown_seconds": "3"})"},
+        RejectedCase{"countdown_seconds negative", R"({"countdown_seconds": -3})"},
+        RejectedCase{"countdown_seconds one past the range", R"({"countdown_seconds": 4294967296})"},
         RejectedCase{"unpaired high surrogate", R"({"quality": "\ud800"})"},
         RejectedCase{"unpaired low surrogate", R"({"quality": "\udc00"})"},
         RejectedCase{"high surrogate before a plain escape", R"({"quality": "\ud800\u0041"})"},

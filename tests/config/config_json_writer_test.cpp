@@ -17,6 +17,9 @@ TEST(ConfigToJson, WritesTheExactDocument) {
       4294967295u,
       "Sehr hoch \u2713",
       "Mikrofon (Realtek(R) Audio) \U0001F3A4",
+      "Strg+Alt+\"R\"",
+      "",
+      5,
   };
   // 0x7f is not below 0x20 and stays a raw byte, as do '/' and non-ASCII.
   const std::string expected = R"({
@@ -26,15 +29,19 @@ TEST(ConfigToJson, WritesTheExactDocument) {
                                R"(/x",
   "fps": 4294967295,
   "quality": "Sehr hoch ✓",
-  "audio_input": "Mikrofon (Realtek(R) Audio) 🎤"
+  "audio_input": "Mikrofon (Realtek(R) Audio) 🎤",
+  "hotkey": "Strg+Alt+\"R\"",
+  "pause_hotkey": "",
+  "countdown_seconds": 5
 })";
   EXPECT_EQ(config_to_json(config), expected);
 }
 
 TEST(ConfigToJson, WritesEmptyTextsAndFpsZero) {
-  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", ""}),
+  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", "", "", "", 0}),
             "{\n  \"output_dir\": \"\",\n  \"ffmpeg_path\": \"\",\n  \"fps\": 0,\n"
-            "  \"quality\": \"\",\n  \"audio_input\": \"\"\n}");
+            "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"hotkey\": \"\",\n"
+            "  \"pause_hotkey\": \"\",\n  \"countdown_seconds\": 0\n}");
 }
 
 // A Linux path may hold bytes that are not UTF-8; the file must stay UTF-8.
