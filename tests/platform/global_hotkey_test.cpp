@@ -3,6 +3,7 @@
 #include "platform/global_hotkey.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "test_support.h"
 
 namespace ravelo::platform {
 namespace {
@@ -51,10 +52,9 @@ TEST(HotkeyChord, WritesTheStoredAndTheShownForm) {
 // the same combination until the first lets it go. Each test of this file
 // uses keys of its own, as the tests run at the same time.
 TEST(GlobalHotkeys, ReportsACombinationThatIsTaken) {
+  RAVELO_REQUIRE_ENVIRONMENT(is_windows || !get_env("DISPLAY").value_or("").empty(),
+                             "an X display");
   auto first = GlobalHotkeys::open();
-  if (!first && get_env("DISPLAY").value_or("").empty() && !is_windows) {
-    GTEST_SKIP() << "no X display";
-  }
   ASSERT_TRUE(first) << first.error().full_text();
   auto second = GlobalHotkeys::open();
   ASSERT_TRUE(second) << second.error().full_text();

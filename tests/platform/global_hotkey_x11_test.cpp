@@ -4,6 +4,7 @@
 
 #include "platform/global_hotkey.h"
 #include "platform/process.h"
+#include "test_support.h"
 
 namespace ravelo::platform {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 class X11Hotkeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (get_env("DISPLAY").value_or("").empty()) GTEST_SKIP() << "no X display";
+    RAVELO_REQUIRE_ENVIRONMENT(!get_env("DISPLAY").value_or("").empty(), "an X display");
     auto opened = GlobalHotkeys::open();
     ASSERT_TRUE(opened) << opened.error().full_text();
     hotkeys = std::move(*opened);
