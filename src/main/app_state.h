@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "main/recording_aids.h"
 #include "recorder/session.h"
 
 namespace ravelo {
@@ -15,6 +16,7 @@ struct AppState {
   std::string status = "Bereit";
   std::vector<std::string> audio_devices;
   std::optional<std::string> last_file;
+  RecordingAids aids;
 };
 
 // Loads the configuration, lists the audio devices, status "Bereit".

@@ -16,6 +16,7 @@ struct KeyEvent {
   // The character the current layout gives the key (UTF-8), empty when the
   // toolkit has no name for it.
   std::string layout_name;
+  bool escape = false;
 };
 
 // The modifier state at the time of the frame, not that of single events.

@@ -1,5 +1,9 @@
 #include "main/layout.h"
 
+#include "main/countdown_panel.h"
+#include "main/health_panel.h"
+#include "main/hotkey_panel.h"
+#include "main/recent_panel.h"
 #include "main/recording_controls.h"
 #include "main/settings_panel.h"
 #include "platform/text.h"
@@ -11,11 +15,11 @@ constexpr const char* capture_hint =
     "Hinweis: Der erste MVP nimmt den kompletten Desktop auf. Fenster-/Regionenwahl und natives "
     "Game-Capture sind als nächster Ausbau vorgesehen.";
 
-void draw_top_panel(Ui& ui) {
+void draw_top_panel(Ui& ui, const AppState& state) {
   ui.top_panel([&] {
     ui.heading("Ravelo");
     ui.vertical_separator(6);
-    ui.label_beside_heading("Strg+R: Start/Stopp");
+    draw_hotkey_hint(ui, state);
   });
 }
 
@@ -23,6 +27,8 @@ void draw_central_area(Ui& ui, AppState& state) {
   ui.central_area([&] {
     ui.space(8);
     draw_recording_controls(ui, state);
+    draw_recording_health(ui, state);
+    draw_countdown(ui, state);
     ui.space(12);
     ui.framed_group([&] {
       ui.heading("Aufnahme");
@@ -30,8 +36,10 @@ void draw_central_area(Ui& ui, AppState& state) {
       ui.small_wrapped_label(capture_hint);
     });
     ui.space(10);
-    ui.collapsing_section("Erweitert",
-                          [&] { draw_advanced_settings(ui, state.config, state.status); });
+    ui.collapsing_section("Erweitert", [&] {
+      draw_advanced_settings(ui, state.config, state.status);
+      draw_hotkey_settings(ui, state.config);
+    });
     ui.space(10);
     ui.separator();
     ui.wrapped_label(state.status);
@@ -39,13 +47,14 @@ void draw_central_area(Ui& ui, AppState& state) {
       // Wrapped like the status, so a long path is not cut off at the edge.
       ui.wrapped_label("Letzte Datei: " + text::path_to_text(*state.last_file));
     }
+    draw_recent_recordings(ui, state);
   });
 }
 
 }  // namespace
 
 void draw_main_window(Ui& ui, AppState& state) {
-  draw_top_panel(ui);
+  draw_top_panel(ui, state);
   draw_central_area(ui, state);
 }
 

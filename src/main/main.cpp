@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "main/app_state.h"
+#include "main/recording_flow.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
@@ -13,13 +15,18 @@ constexpr WindowOptions main_window{
     .title = "Ravelo", .width = 820, .height = 620, .min_width = 680, .min_height = 520};
 
 void run_frames(Window& window, AppState& state) {
+  std::string title = main_window.title;
   while (!window.close_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
     Ui ui(window.text_styles());
-    Frame frame{input, ui, std::nullopt};
+    Frame frame{input, ui, std::nullopt, title};
     update(state, frame);
     window.end_frame();
+    if (frame.title != title) {
+      title = frame.title;
+      window.set_title(title);
+    }
     window.wait(frame.repaint_after.value_or(repaint_interval));
   }
 }
@@ -36,6 +43,7 @@ int main() {
   }
   // Built once, after the window and its context exist, before the first frame.
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
+  ravelo::open_global_hotkeys(*state);
   ravelo::run_frames(**window, *state);
   // The window goes first; ending a running recording may take a moment.
   window->reset();

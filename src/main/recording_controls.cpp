@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "main/format.h"
+#include "main/recording_flow.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 
@@ -24,13 +25,10 @@ std::uint64_t elapsed_seconds(platform::MonoTime started_at) {
 void draw_recording_controls(Ui& ui, AppState& state) {
   // One answer for the caption and the action of this frame.
   const bool recording = state.recording.has_value();
-  if (ui.big_button(recording ? "Aufnahme stoppen" : "Aufnahme starten")) {
-    if (recording) {
-      stop_recording(state);
-    } else {
-      start_recording(state);
-    }
-  }
+  const char* caption = recording                  ? "Aufnahme stoppen"
+                        : state.aids.countdown_ends ? "Countdown abbrechen"
+                                                    : "Aufnahme starten";
+  if (ui.big_button(caption, recording)) toggle_recording(state);
   ui.column_beside(button_height, state.recording ? 2 : 1,
                    [&] { draw_recording_status(ui, state); });
 }
@@ -41,6 +39,7 @@ void draw_recording_status(Ui& ui, const AppState& state) {
     return;
   }
   const RecordingSession& session = *state.recording;
+  ui.alert_dot();
   ui.label("Zeit: " + format_elapsed(elapsed_seconds(session.started_at())));
   const auto length = platform::file_length(session.output_path());
   ui.label("Größe: " + format_size(length ? *length : 0));

@@ -21,6 +21,7 @@ const ImWchar body_ranges[] = {
 // ... while headings, the hint and the button caption are the program's own
 // texts: Latin-1 keeps their glyph atlas, built at start, small.
 const ImWchar own_text_ranges[] = {0x0020, 0x00FF, 0};
+const ImWchar digit_ranges[] = {0x0030, 0x0039, 0};
 
 ImFont* add_ttf(const std::string& data, float pixels, const ImWchar* glyph_ranges) {
   // The atlas frees what it owns, so each font gets its own copy.
@@ -61,6 +62,7 @@ TextStyles load_text_styles(float scale) {
   styles.heading = add(heading_points, own_text_ranges);
   styles.small_text = add(small_points, own_text_ranges);
   styles.caption = add(caption_points, own_text_ranges);
+  styles.countdown = add(countdown_points, digit_ranges);
   ImGui::GetIO().FontDefault = styles.body;
   return styles;
 }

@@ -9,6 +9,7 @@ inline constexpr float heading_points = 20.0f;
 inline constexpr float body_points = 15.0f;
 inline constexpr float small_points = 13.0f;
 inline constexpr float caption_points = 22.0f;  // the start/stop button
+inline constexpr float countdown_points = 96.0f;  // digits only
 
 // The fonts of the window's named text styles.
 struct TextStyles {
@@ -17,6 +18,7 @@ struct TextStyles {
   ImFont* body = nullptr;
   ImFont* small_text = nullptr;
   ImFont* caption = nullptr;
+  ImFont* countdown = nullptr;
   bool system_font = false;  // false: the toolkit's built-in font stands in
 
   float points(float logical) const { return logical * scale; }

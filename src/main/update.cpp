@@ -1,21 +1,19 @@
 #include "main/update.h"
 
 #include "main/layout.h"
+#include "main/recording_flow.h"
 #include "main/shortcut.h"
 
 namespace ravelo {
 
 void update(AppState& state, Frame& frame) {
-  if (shortcut_toggles(frame.input)) {
-    if (state.recording) {
-      stop_recording(state);
-    } else {
-      start_recording(state);
-    }
-  }
+  if (shortcut_toggles(frame.input)) toggle_recording(state);
+  update_recording_aids(state, frame.input, platform::mono_now());
   poll_recording(state);
   draw_main_window(frame.ui, state);
-  frame.repaint_after = repaint_interval;
+  carry_out_requests(state);
+  frame.title = window_title(state, platform::mono_now());
+  frame.repaint_after = state.aids.countdown_ends ? countdown_repaint_interval : repaint_interval;
 }
 
 }  // namespace ravelo

@@ -245,9 +245,11 @@ bool Ui::button(const char* caption) {
   return clicked;
 }
 
-bool Ui::big_button(const char* caption) {
+bool Ui::big_button(const char* caption, bool alert) {
   ImGui::PushFont(styles_.caption);
+  if (alert) push_alert_button_colours();
   const bool clicked = ImGui::Button(caption, ImVec2(points(220), points(56)));
+  if (alert) ImGui::PopStyleColor(3);
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());
   return clicked;

@@ -93,8 +93,25 @@ class Ui {
   // `width` wide where the region has room, narrower otherwise.
   bool text_field(const char* id, std::string& value, float width);
   bool button(const char* caption);
-  // The 220 x 56 button with its caption in the caption style.
-  bool big_button(const char* caption);
+  // The 220 x 56 button with its caption in the caption style; red while
+  // `alert` (recording), so the state reads at a glance.
+  bool big_button(const char* caption, bool alert = false);
+
+  // A red dot of the body text's height; the next widget follows on the line.
+  void alert_dot();
+  // Wrapped body text in a warning colour.
+  void warning_label(std::string_view text);
+  // Digits in the countdown style, centred across the region.
+  void countdown_number(std::string_view digits);
+  // The next widget on the same line, `logical` points from the region's left.
+  void same_line_at(float logical);
+  // Identifiers inside `body` are kept apart by `id` (rows of equal buttons).
+  template <class Body>
+  void scoped(int id, Body&& body) {
+    push_id(id);
+    body();
+    pop_id();
+  }
 
  private:
   void begin_top_panel();
@@ -107,8 +124,11 @@ class Ui {
   void end_collapsing_section();
   void begin_column_beside(float row_height, int lines);
   void end_column_beside();
+  void push_id(int id);
+  void pop_id();
 
   void text(std::string_view text);
+  static void push_alert_button_colours();
   // Room left on the current line up to the region's right edge (pixels).
   float room_on_line() const;
   void note_item(std::string_view text, unsigned id);

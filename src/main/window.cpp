@@ -101,6 +101,7 @@ void Window::on_key(GLFWwindow* window, int key, int scancode, int action, int m
                    : action == GLFW_REPEAT ? KeyAction::repeat
                                            : KeyAction::release;
     event.r_position = key == GLFW_KEY_R;
+    event.escape = key == GLFW_KEY_ESCAPE;
     // Keys without a printable name (and harmless lookup errors) give none.
     if (const char* name = glfwGetKeyName(key, scancode)) event.layout_name = name;
     glfwGetError(nullptr);
@@ -111,6 +112,8 @@ void Window::on_key(GLFWwindow* window, int key, int scancode, int action, int m
 }
 
 bool Window::key_held(int key) const { return glfwGetKey(window_, key) == GLFW_PRESS; }
+
+void Window::set_title(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 
 bool Window::close_requested() const { return glfwWindowShouldClose(window_) != 0; }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "main/frame_input.h"
@@ -33,6 +34,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   bool close_requested() const;
+  void set_title(const std::string& title);
   // The key events since the previous call and the modifier state now.
   FrameInput take_input();
   void begin_frame();

@@ -51,10 +51,11 @@ void UiHarness::frame(const FrameInput& input) {
   drawn.clear();
   ImGui::NewFrame();
   Ui ui(styles_, &drawn);
-  Frame frame{input, ui, std::nullopt};
+  Frame frame{input, ui, std::nullopt, {}};
   update(state, frame);
   ImGui::Render();
   repaint_after = frame.repaint_after;
+  title = frame.title;
 }
 
 void UiHarness::click(std::string_view text, float x_fraction) {

@@ -41,6 +41,7 @@ class UiHarness {
   AppState state;
   std::vector<DrawnItem> drawn;                            // of the last frame, in drawing order
   std::optional<std::chrono::milliseconds> repaint_after;  // of the last frame
+  std::string title;                                       // of the last frame
 
  private:
   float width_;

@@ -1,0 +1,55 @@
+#include "main/recent_panel.h"
+
+#include <cmath>
+
+#include "main/format.h"
+#include "platform/text.h"
+
+namespace ravelo {
+namespace {
+
+// Columns of a row, in points from the region's left edge.
+constexpr float length_column = 220;
+constexpr float size_column = 290;
+constexpr float actions_column = 390;
+
+void open_buttons(Ui& ui, AppState& state, const std::string& file) {
+  if (ui.button("Abspielen")) state.aids.open_request = OpenRequest{platform::OpenAction::play, file};
+  ui.same_line();
+  if (ui.button("Ordner öffnen")) {
+    state.aids.open_request = OpenRequest{platform::OpenAction::show_in_folder, file};
+  }
+}
+
+}  // namespace
+
+std::string format_length(std::optional<double> seconds) {
+  if (!seconds || !(*seconds >= 0)) return "–";
+  const auto whole = static_cast<std::uint64_t>(std::llround(*seconds));
+  const std::string hms = format_elapsed(whole);  // "HH:MM:SS"
+  if (whole >= 3600) return std::to_string(whole / 3600) + hms.substr(hms.size() - 6);
+  return std::to_string(whole / 60 % 60) + hms.substr(hms.size() - 3);
+}
+
+void draw_recent_recordings(Ui& ui, AppState& state) {
+  if (state.last_file && !state.recording) {
+    ui.scoped(-1, [&] { open_buttons(ui, state, *state.last_file); });
+  }
+  if (state.aids.recent.empty()) return;
+  ui.space(6);
+  ui.heading("Letzte Aufnahmen");
+  int row = 0;
+  for (const RecentRecording& recording : state.aids.recent) {
+    ui.scoped(row++, [&] {
+      ui.label(recording.name);
+      ui.same_line_at(length_column);
+      ui.label(format_length(recording.length_seconds));
+      ui.same_line_at(size_column);
+      ui.label(format_size(recording.size_bytes));
+      ui.same_line_at(actions_column);
+      open_buttons(ui, state, recording.path);
+    });
+  }
+}
+
+}  // namespace ravelo

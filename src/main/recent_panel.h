@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "main/app_state.h"
+#include "main/widgets.h"
+
+namespace ravelo {
+
+// "1:23", "1:02:03"; "–" when unknown.
+std::string format_length(std::optional<double> seconds);
+
+// After a good recording: "Abspielen" and "Ordner öffnen" for it; below,
+// the newest recordings of the output folder with the same two actions.
+// The buttons leave an open request in the state.
+void draw_recent_recordings(Ui& ui, AppState& state);
+
+}  // namespace ravelo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "main/app_state.h"
+#include "main/frame_input.h"
+#include "platform/clock.h"
+
+// The steps of the frame around the session operations: the global
+// hotkeys, the countdown, the health of the recording, the list of recent
+// recordings, and the requests the drawing leaves behind.
+namespace ravelo {
+
+// Opens the receiver of the global hotkeys (the window's program only; the
+// headless tests have none) and binds the configured ones.
+void open_global_hotkeys(AppState& state);
+
+// The start/stop action of the button, Ctrl+R and the global hotkey: stops
+// a recording, cancels a countdown, or starts the countdown or the recording.
+void toggle_recording(AppState& state);
+
+// Before drawing: hotkey presses, Esc during a countdown, the countdown's
+// end, the health of the running recording, and the recent list (at start,
+// after each recording, when the folder changes, and every few seconds so
+// that a file that is gone drops out).
+void update_recording_aids(AppState& state, const FrameInput& input, platform::MonoTime now);
+
+// After drawing: opens what a button asked for.
+void carry_out_requests(AppState& state);
+
+// Whole seconds left of the countdown (at least 1 while it runs), 0 without one.
+int countdown_seconds_left(const AppState& state, platform::MonoTime now);
+
+// "Ravelo", "Ravelo – Aufnahme 00:01:23" or "Ravelo – Start in 3".
+std::string window_title(const AppState& state, platform::MonoTime now);
+
+}  // namespace ravelo
