@@ -1,5 +1,6 @@
 #include "main/health_panel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -16,7 +17,9 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string pictures(const HealthFigures& figures, std::uint32_t wanted_fps) {
-  const double achieved = std::max(0.0, std::round(figures.pictures_per_second));
+  // More than wanted shows only while FFmpeg catches up on queued frames.
+  const double achieved =
+      std::clamp(std::round(figures.pictures_per_second), 0.0, static_cast<double>(wanted_fps));
   return fixed(achieved, 0) + " von " + std::to_string(wanted_fps);
 }
 

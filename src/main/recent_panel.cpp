@@ -1,5 +1,6 @@
 #include "main/recent_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "main/format.h"
@@ -35,12 +36,18 @@ void draw_recent_recordings(Ui& ui, AppState& state) {
   if (state.last_file && !state.recording) {
     ui.scoped(-1, [&] { open_buttons(ui, state, *state.last_file); });
   }
-  if (state.aids.recent.empty()) return;
+  // The window never scrolls: as many rows as fit below (none at the
+  // smallest size with the advanced settings open).
+  const float row = ui.button_row_height();
+  const float heading = 6 + row + 8;
+  const auto fitting = static_cast<std::size_t>(std::max(0.0f, (ui.room_below() - heading) / row));
+  const std::size_t shown = std::min(fitting, state.aids.recent.size());
+  if (shown == 0) return;
   ui.space(6);
   ui.heading("Letzte Aufnahmen");
-  int row = 0;
-  for (const RecentRecording& recording : state.aids.recent) {
-    ui.scoped(row++, [&] {
+  for (std::size_t i = 0; i < shown; ++i) {
+    const RecentRecording& recording = state.aids.recent[i];
+    ui.scoped(static_cast<int>(i), [&] {
       ui.label(recording.name);
       ui.same_line_at(length_column);
       ui.label(format_length(recording.length_seconds));

@@ -103,6 +103,10 @@ class Ui {
   void warning_label(std::string_view text);
   // Digits in the countdown style, centred across the region.
   void countdown_number(std::string_view digits);
+  // Points left below the cursor down to the region's bottom edge.
+  float room_below() const;
+  // Points one row of body text with a button takes.
+  float button_row_height() const;
   // The next widget on the same line, `logical` points from the region's left.
   void same_line_at(float logical);
   // Identifiers inside `body` are kept apart by `id` (rows of equal buttons).

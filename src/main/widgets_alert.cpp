@@ -47,6 +47,12 @@ void Ui::countdown_number(std::string_view digits) {
   ImGui::PopFont();
 }
 
+float Ui::room_below() const { return ImGui::GetContentRegionAvail().y / points(1); }
+
+float Ui::button_row_height() const {
+  return (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y) / points(1);
+}
+
 void Ui::same_line_at(float logical) { ImGui::SameLine(points(logical)); }
 
 void Ui::push_id(int id) { ImGui::PushID(id); }
