@@ -68,6 +68,11 @@ void list_recent(AppState& state, const std::string& folder, platform::MonoTime 
     if (it == lengths.end()) return std::nullopt;
     return it->second;
   });
+  // The file being written is no recording yet.
+  if (state.recording) {
+    const std::string& current = state.recording->output_path();
+    std::erase_if(aids.recent, [&current](const RecentRecording& r) { return r.path == current; });
+  }
   aids.recent_folder = folder;
   aids.recent_listed_at = now;
 }
@@ -176,7 +181,8 @@ int countdown_seconds_left(const AppState& state, platform::MonoTime now) {
 std::string window_title(const AppState& state, platform::MonoTime now) {
   if (state.recording) {
     const auto seconds = static_cast<std::uint64_t>(seconds_between(state.recording->started_at(), now));
-    return "Ravelo – Aufnahme " + format_elapsed(seconds);
+    const bool behind = state.aids.health && state.aids.health->falling_behind();
+    return "Ravelo – Aufnahme " + format_elapsed(seconds) + (behind ? " – kommt nicht mit" : "");
   }
   if (state.aids.countdown_ends) return "Ravelo – Start in " + std::to_string(countdown_seconds_left(state, now));
   return "Ravelo";

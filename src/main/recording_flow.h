@@ -31,7 +31,8 @@ void carry_out_requests(AppState& state);
 // Whole seconds left of the countdown (at least 1 while it runs), 0 without one.
 int countdown_seconds_left(const AppState& state, platform::MonoTime now);
 
-// "Ravelo", "Ravelo – Aufnahme 00:01:23" or "Ravelo – Start in 3".
+// "Ravelo", "Ravelo – Aufnahme 00:01:23" (with " – kommt nicht mit" while
+// the recording falls behind) or "Ravelo – Start in 3".
 std::string window_title(const AppState& state, platform::MonoTime now);
 
 }  // namespace ravelo

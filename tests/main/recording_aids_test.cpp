@@ -122,7 +122,10 @@ TEST_F(RecordingAidsUi, RecentRecordingsListTheFolderAndDropWhatIsGone) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.state.recording);
   const std::string made = ui_.state.recording->output_path();
+  ui_.state.aids.recent_folder.reset();  // listed again while it records
   ui_.frame();
+  ASSERT_FALSE(ui_.state.aids.recent.empty());
+  EXPECT_NE(ui_.state.aids.recent.front().path, made) << "the file being written is listed";
   ui_.click("Aufnahme stoppen");
   ui_.frame();
   ASSERT_FALSE(ui_.state.aids.recent.empty());
