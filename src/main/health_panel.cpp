@@ -49,7 +49,7 @@ void draw_recording_health(Ui& ui, const AppState& state) {
   const RecordingHealth& health = *state.aids.health;
   const auto figures = health.figures();
   if (!figures) {
-    ui.label("Bilder/s: –");
+    ui.label("Bilder/s: -");
     return;
   }
   ui.label(health_line(*figures, health.wanted_fps()));

@@ -25,7 +25,7 @@ void open_buttons(Ui& ui, AppState& state, const std::string& file) {
 }  // namespace
 
 std::string format_length(std::optional<double> seconds) {
-  if (!seconds || !(*seconds >= 0)) return "–";
+  if (!seconds || !(*seconds >= 0)) return "-";
   const auto whole = static_cast<std::uint64_t>(std::llround(*seconds));
   const std::string hms = format_elapsed(whole);  // "HH:MM:SS"
   if (whole >= 3600) return std::to_string(whole / 3600) + hms.substr(hms.size() - 6);

@@ -77,5 +77,28 @@ pid=""
 check "closing the window exits with 0" test "$exit_code" = 0
 check "no FFmpeg is left" no_ffmpeg_left
 
+# --- a global hotkey without R in it (Ctrl+R in the window cannot stand in):
+# wine sees X key events only while one of its windows has the focus, and
+# hands a registered combination to the program's hotkey window. (Ctrl+Alt+F
+# keys are the X server's console switches, not keys for wine.)
+printf '{ "hotkey": "Ctrl+Alt+K" }' >"$config"
+(cd "$bin" && exec timeout 300 wine ./ravelo.exe >"$work/hotkey.out" 2>"$work/hotkey.err") &
+pid=$!
+window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+sleep 6
+xdotool windowfocus --sync "$window"
+saved_before=$(stat -c %y "$config")
+config_saved_again() { [ "$(stat -c %y "$config")" != "$saved_before" ]; }
+# Key codes of the evdev keymap: 37 Control_L, 64 Alt_L, 45 k.
+xdotool keydown 37 keydown 64 keydown 45 keyup 45 keyup 64 keyup 37
+check "Ctrl+Alt+K starts: the configuration is saved again" wait_for 30 config_saved_again
+check "Ctrl+Alt+K is the hotkey stored" grep -q '"hotkey": "Ctrl+Alt+K"' "$config"
+import -window root "$shots/wine-hotkey-recording.png"
+check "FFmpeg ends by itself after the hotkey start" wait_for 30 no_ffmpeg_left
+close_window "$window"
+check "after the hotkey start the window closes" wait_for 30 is_gone "$pid"
+wait "$pid"
+pid=""
+
 echo "# screenshots in $shots"
 finish_checks

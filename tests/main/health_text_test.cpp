@@ -41,8 +41,8 @@ TEST(RecordingLength, MinutesAndSecondsHoursWhenLong) {
     const char* text;
   };
   const Case cases[] = {
-      {std::nullopt, "–"}, {0.0, "0:00"},       {2.4, "0:02"},        {59.6, "1:00"},
-      {83.0, "1:23"},      {3599.4, "59:59"},  {3723.0, "1:02:03"},  {-1.0, "–"},
+      {std::nullopt, "-"}, {0.0, "0:00"},       {2.4, "0:02"},        {59.6, "1:00"},
+      {83.0, "1:23"},      {3599.4, "59:59"},  {3723.0, "1:02:03"},  {-1.0, "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
