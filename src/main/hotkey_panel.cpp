@@ -3,16 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "main/choice_row.h"
 #include "platform/global_hotkey.h"
 
 namespace ravelo {
 namespace {
 
-struct CountdownChoice {
-  std::uint32_t seconds;
-  const char* label;
-};
-constexpr std::array<CountdownChoice, 3> countdown_choices{{{0, "Aus"}, {3, "3 s"}, {5, "5 s"}}};
+constexpr std::array<Choice<std::uint32_t>, 3> countdown_choices{{{0, "Aus"}, {3, "3 s"}, {5, "5 s"}}};
 
 }  // namespace
 
@@ -36,14 +33,7 @@ void draw_hotkey_settings(Ui& ui, ClientConfig& config) {
   ui.same_line();
   ui.row_label("Pause:");
   ui.text_field("##pause_hotkey", config.pause_hotkey, 160);
-  ui.row_label("Countdown:");
-  for (std::size_t i = 0; i < countdown_choices.size(); ++i) {
-    if (i > 0) ui.same_line();
-    const auto& choice = countdown_choices[i];
-    if (ui.selectable(choice.label, config.countdown_seconds == choice.seconds)) {
-      config.countdown_seconds = choice.seconds;
-    }
-  }
+  choice_row(ui, "Countdown:", countdown_choices, config.countdown_seconds);
 }
 
 }  // namespace ravelo

@@ -5,16 +5,13 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
+#include "main/choice_row.h"
 #include "recorder/audio_devices.h"
 
 namespace ravelo {
 namespace {
 
-struct FpsChoice {
-  std::uint32_t value;
-  const char* label;
-};
-constexpr std::array<FpsChoice, 3> fps_choices{{{30, "30"}, {60, "60"}, {120, "120"}}};
+constexpr std::array<Choice<std::uint32_t>, 3> fps_choices{{{30, "30"}, {60, "60"}, {120, "120"}}};
 
 const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 
@@ -22,16 +19,6 @@ const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 template <class T>
 void choose(T& field, const T& value) {
   if (field != value) field = value;
-}
-
-void fps_row(Ui& ui, std::uint32_t& fps) {
-  ui.row_label("FPS:");
-  for (std::size_t i = 0; i < fps_choices.size(); ++i) {
-    if (i > 0) ui.same_line();
-    if (ui.selectable(fps_choices[i].label, fps == fps_choices[i].value)) {
-      choose(fps, fps_choices[i].value);
-    }
-  }
 }
 
 void quality_row(Ui& ui, std::string& quality) {
@@ -66,7 +53,7 @@ void take_detected_devices(AppState& state, std::vector<std::string> devices) {
 
 void draw_recording_settings(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;
-  fps_row(ui, config.fps);
+  choice_row(ui, "FPS:", fps_choices, config.fps);
   quality_row(ui, config.quality);
   audio_source_row(ui, state);
   ui.row_label("Audio manuell:");

@@ -30,15 +30,6 @@ end_others() {
 }
 trap 'end_program_and_services; end_others; rm -rf "$work"' EXIT
 
-ffmpeg_child() {
-  local guardian
-  for guardian in $(pgrep -P "$pid"); do
-    pgrep -P "$guardian" -x ffmpeg
-  done | head -1
-}
-has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
-no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
-
 # A stand-in xdg-open that writes down its arguments, one per line.
 mkdir -p "$work/bin"
 cat >"$work/bin/xdg-open" <<SH
