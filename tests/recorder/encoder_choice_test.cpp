@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "recorder/screen_grabber.h"
 #include "recorder/video_encoder.h"
 #include "recorder/x264_presets.h"
 
@@ -156,6 +157,36 @@ TEST(HardwareCandidates, OnlyThoseThisFfmpegHasInThePreferredOrder) {
   EXPECT_EQ(hardware_encoders_to_try(caps, false),
             (std::vector<std::string>{"h264_vaapi", "h264_nvenc"}));
   EXPECT_TRUE(hardware_encoders_to_try(FfmpegCapabilities{}, true).empty());
+}
+
+}  // namespace
+}  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+TEST(ScreenGrabberChoice, DesktopDuplicationOnlyWhereTheWindowsFfmpegHasIt) {
+  FfmpegCapabilities old_build;
+  old_build.filters = {"scale", "hwdownload"};
+  FfmpegCapabilities new_build = old_build;
+  new_build.filters.push_back("ddagrab");
+  EXPECT_EQ(choose_screen_grabber(true, old_build), ScreenGrabber::gdigrab);
+  EXPECT_EQ(choose_screen_grabber(true, new_build), ScreenGrabber::ddagrab);
+  EXPECT_EQ(choose_screen_grabber(false, new_build), ScreenGrabber::x11grab);
+}
+
+TEST(ScreenGrabberChoice, GpuFramesStayOnTheGpuForHardwareEncodersOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"libx264", "hwdownload,format=bgra"},
+      {"h264_mf", "hwdownload,format=bgra"},
+      {"h264_nvenc", ""},
+      {"h264_amf", ""},
+      {"h264_qsv", "hwmap=derive_device=qsv,format=qsv"},
+  };
+  for (const auto& [encoder, filter] : cases) EXPECT_EQ(ddagrab_frames_filter(encoder), filter) << encoder;
+  EXPECT_EQ(ddagrab_input_arguments(1, 60, false),
+            (std::vector<std::string>{"-f", "lavfi", "-i",
+                                      "ddagrab=output_idx=1:framerate=60:draw_mouse=0"}));
 }
 
 }  // namespace
