@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/fs.h"
+
 namespace ravelo {
 namespace {
 
@@ -138,6 +140,26 @@ void store_working_encoders(CalibrationCache& cache, std::string_view program,
   std::erase_if(cache.encoder_trials,
                 [&](const EncoderTrialEntry& t) { return t.program == program; });
   cache.encoder_trials.push_back({std::string(program), std::string(identity), std::move(working)});
+}
+
+}  // namespace ravelo
+
+namespace ravelo {
+
+CalibrationCache load_calibration_cache(const std::string& path) {
+  // A cache is never large; anything bigger is not ours.
+  constexpr std::uint64_t most = 1 << 20;
+  if (auto length = platform::file_length(path); !length || *length > most) return {};
+  auto text = platform::read_file(path);
+  return text ? calibration_cache_from_json(*text) : CalibrationCache{};
+}
+
+Status save_calibration_cache(const std::string& path, const CalibrationCache& cache) {
+  const std::string temporary = path + ".tmp";
+  if (Status written = platform::write_file(temporary, calibration_cache_to_json(cache)); !written) {
+    return written;
+  }
+  return platform::replace_file(temporary, path);
 }
 
 }  // namespace ravelo

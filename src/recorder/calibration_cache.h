@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
 #include "recorder/x264_presets.h"
 
 namespace ravelo {
@@ -57,5 +58,16 @@ const std::vector<std::string>* find_working_encoders(const CalibrationCache& ca
                                                        std::string_view identity);
 void store_working_encoders(CalibrationCache& cache, std::string_view program,
                             std::string_view identity, std::vector<std::string> working);
+
+}  // namespace ravelo
+
+namespace ravelo {
+
+// The cache lives in a file of its own beside the configuration, so that
+// config.json stays the user's settings only. A missing or unreadable file
+// is an empty cache.
+CalibrationCache load_calibration_cache(const std::string& path);
+// Through a temporary file and a replacing rename, as the configuration.
+Status save_calibration_cache(const std::string& path, const CalibrationCache& cache);
 
 }  // namespace ravelo

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs.h"
+#include "test_support.h"
+
 namespace ravelo {
 namespace {
 
@@ -72,6 +75,23 @@ TEST(CalibrationCache, UnreadableDocumentsAreAnEmptyCacheAndBadEntriesAreDropped
   ASSERT_EQ(kept.entries.size(), 1u);
   EXPECT_EQ(kept.entries[0].speeds.at("ultrafast"), 3.5);
   EXPECT_TRUE(kept.encoder_trials.empty());
+}
+
+}  // namespace
+}  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+TEST(CalibrationCacheFile, SavedAndLoadedThroughTheFileAndMissingIsEmpty) {
+  testing::TempDir dir;
+  const std::string path = dir.file("calibration.json");
+  EXPECT_EQ(load_calibration_cache(path), CalibrationCache{});
+  ASSERT_TRUE(save_calibration_cache(path, sample()));
+  EXPECT_EQ(load_calibration_cache(path), sample());
+  EXPECT_FALSE(platform::path_exists(path + ".tmp"));
+  testing::write_file_bytes(path, "{\"version\": 1, \"presets\": [");
+  EXPECT_EQ(load_calibration_cache(path), CalibrationCache{});
 }
 
 }  // namespace
