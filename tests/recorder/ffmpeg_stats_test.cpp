@@ -3,7 +3,7 @@
 #include <string>
 
 #include "recorder/ffmpeg_stats.h"
-#include "stats_fixtures.h"
+#include "test_support.h"
 
 namespace ravelo {
 namespace {
@@ -76,13 +76,13 @@ TEST(FfmpegStatsLog, TakesTheLastCompleteLine) {
 TEST(FfmpegStatsLog, ReadsTheRealCapturedOutput) {
   struct Case {
     const char* why;
-    std::string_view log;
+    std::string log;
     FfmpegStats last;
   };
   const Case cases[] = {
-      {"normal", fixtures::ffmpeg_stats_normal, {236, 34, 33, 18 * 1024, 7.83, 1.12, true}},
-      {"4K behind", fixtures::ffmpeg_stats_4k_behind, {432, 420, 0, 113 * 1024, 7.15, 0.346, true}},
-      {"1080p duplicates", fixtures::ffmpeg_stats_1080p_duplicates,
+      {"normal", testing::fixture("ffmpeg_stats_normal.log"), {236, 34, 33, 18 * 1024, 7.83, 1.12, true}},
+      {"4K behind", testing::fixture("ffmpeg_stats_4k_behind.log"), {432, 420, 0, 113 * 1024, 7.15, 0.346, true}},
+      {"1080p duplicates", testing::fixture("ffmpeg_stats_1080p_duplicates.log"),
        {549, 475, 0, 59 * 1024, 9.10, 1.13, true}},
   };
   for (const auto& c : cases) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "recorder/recording_health.h"
-#include "stats_fixtures.h"
+#include "test_support.h"
 
 namespace ravelo {
 namespace {
@@ -32,20 +32,26 @@ std::vector<Seen> replay(std::string_view log) {
   return seen;
 }
 
+// FFmpeg 5.1's error output of real recordings with Ravelo's command line:
+// normal: 1280x800 at 30 fps, "Niedrig": drops and duplicates in the first
+//   second, then steady;
+// 4k_behind: 3840x2160 at 60 fps, "Hoch": far behind, lines seconds apart;
+// 1080p_duplicates: 1920x1080 at 60 fps, "Mittel" on a busy machine: speed
+//   about 1, but most frames are duplicates.
 TEST(RecordingHealth, JudgesRealRecordings) {
   struct Case {
     const char* why;
-    std::string_view log;
+    std::string log;
     std::uint32_t wanted_fps;
     bool ever_behind;
     double min_pictures, max_pictures;  // per second at the last line
   };
   const Case cases[] = {
-      {"normal: the drops of the first second do not last", fixtures::ffmpeg_stats_normal, 30,
+      {"normal: the drops of the first second do not last", testing::fixture("ffmpeg_stats_normal.log"), 30,
        false, 27, 33},
-      {"4K: far behind", fixtures::ffmpeg_stats_4k_behind, 60, true, 0, 10},
+      {"4K: far behind", testing::fixture("ffmpeg_stats_4k_behind.log"), 60, true, 0, 10},
       {"1080p: speed is fine, but most frames are duplicates",
-       fixtures::ffmpeg_stats_1080p_duplicates, 60, true, 0, 20},
+       testing::fixture("ffmpeg_stats_1080p_duplicates.log"), 60, true, 0, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

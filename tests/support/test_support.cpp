@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -124,6 +126,13 @@ std::vector<std::string> probe_media(const std::string& path) {
     if (!line.empty()) facts.push_back(line);
   }
   return facts;
+}
+
+std::string fixture(const std::string& name) {
+  auto text = platform::read_file(
+      platform::join_path(platform::join_path(platform::executable_dir(), "fixtures"), name));
+  EXPECT_TRUE(text.has_value()) << name;
+  return text.value_or("");
 }
 
 }  // namespace ravelo::testing

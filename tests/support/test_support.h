@@ -66,6 +66,10 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
 
+// A file of tests/*/fixtures, copied beside the test programs (a path the
+// Windows build under wine reaches too); a missing one fails the test.
+std::string fixture(const std::string& name);
+
 // The argument list the fake FFmpeg wrote with FAKE_FFMPEG_ARGS_OUT.
 std::vector<std::string> read_reported_arguments(const std::string& path);
 
