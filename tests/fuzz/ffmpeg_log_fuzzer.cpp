@@ -1,5 +1,5 @@
-// Any bytes as FFmpeg's error output: the tail shown to the user and the
-// bounded log the reader thread fills.
+// Any bytes as FFmpeg's error output: the tail shown to the user, the
+// bounded log the reader thread fills, and the statistics read from it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "fuzz_check.h"
 #include "platform/text.h"
 #include "recorder/ffmpeg_log.h"
+#include "recorder/ffmpeg_stats.h"
 
 namespace {
 
@@ -87,6 +88,19 @@ void check_bounded_log(std::string_view stream, std::string_view control) {
   if (utf8) require(ravelo::fuzz::well_formed_utf8(tail), "the tail of the log is UTF-8");
 }
 
+// The statistics of a log are those of one of its whole lines, and a line
+// reads the same inside any log.
+void check_stats(std::string_view text) {
+  const auto stats = ravelo::latest_stats(text);
+  if (!stats) return;
+  const std::size_t end = text.find_last_of("\r\n");
+  require(end != std::string_view::npos, "statistics come from a finished line");
+  require(text.find("frame=") != std::string_view::npos, "a statistics line starts with frame=");
+  std::string line = "frame=" + std::to_string(stats->frames) + "\r";
+  const auto again = ravelo::latest_stats(std::string(text.substr(0, end + 1)) + line + "frame=9");
+  require(again && again->frames == stats->frames, "a later whole line wins, a partial one not");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -96,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_tail(text, 1200);
     check_tail(text, size == 0 ? 0 : data[0] % 16);
   }
+  check_stats(raw);
   check_bounded_log(decoded, raw);
   check_bounded_log(raw, raw);
   return 0;
