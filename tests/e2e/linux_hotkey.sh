@@ -65,7 +65,7 @@ title_is() { [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == $1 ]]; }
 
 # Another X client with the focus: the keys go to it, not to Ravelo.
 focus_another_client() {
-  xmessage -geometry +900+40 "another program" &
+  xmessage -geometry +900+40 "another program" 2>/dev/null &
   others+=($!)
   local other
   other=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -1)
@@ -103,6 +103,16 @@ args_written() { [ -s "$work/xdg-open.args" ]; }
 check "Ordner öffnen runs xdg-open" wait_for 5 args_written
 check "xdg-open gets the recording's folder" \
   test "$(cat "$work/xdg-open.args" 2>/dev/null)" = "$home/Videos/Ravelo"
+
+# With Ravelo's own window focused the combination toggles once, not also
+# as Ctrl+R.
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+alt+r
+check "in Ravelo's window Ctrl+Alt+R starts" wait_for 10 has_ffmpeg_child
+sleep 1.5
+check "and does not stop again at once" has_ffmpeg_child
+xdotool key ctrl+alt+r
+check "in Ravelo's window Ctrl+Alt+R stops" wait_for 10 no_ffmpeg_child
 close_ravelo
 check "closing exits with 0" test "$exit_code" = 0
 check "nothing was written to stderr" test ! -s "$home.err"
