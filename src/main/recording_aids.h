@@ -41,6 +41,7 @@ struct RecordingAids {
   std::optional<RecordingHealth> health;
   std::string health_for;  // the output file the health belongs to
   platform::MonoTime health_started{};
+  platform::MonoTime health_seen{};  // the last frame that saw it recording
 
   std::vector<RecentRecording> recent;
   std::optional<std::string> recent_folder;  // the folder listed

@@ -82,7 +82,9 @@ void follow_health(AppState& state, platform::MonoTime now) {
   if (!state.recording) {
     if (!aids.health_for.empty()) {
       // The recording has ended (stopped, or FFmpeg ended by itself).
-      aids.recorded_lengths[aids.health_for] = seconds_between(aids.health_started, now);
+      // Up to the last frame that saw it run: the stop's finishing work
+      // (which this frame may have waited for) is no recorded time.
+      aids.recorded_lengths[aids.health_for] = seconds_between(aids.health_started, aids.health_seen);
       aids.health_for.clear();
       aids.health.reset();
       aids.recent_folder.reset();  // list again now
@@ -95,6 +97,7 @@ void follow_health(AppState& state, platform::MonoTime now) {
     aids.health_started = session.started_at();
     aids.health.emplace(state.config.fps);
   }
+  aids.health_seen = now;
   if (auto stats = latest_stats(session.log().text())) {
     aids.health->add(seconds_of(now), *stats);
   } else {

@@ -1,5 +1,6 @@
 #include "platform/global_hotkey.h"
 
+#include <charconv>
 #include <map>
 
 #include "platform/win32_support.h"
@@ -13,9 +14,16 @@ namespace {
 
 constexpr wchar_t class_name[] = L"RaveloGlobalHotkeys";
 
+// 0 for a key outside the list parse_hotkey accepts.
 UINT virtual_key(const std::string& key) {
-  if (key.size() == 1) return static_cast<unsigned char>(key[0]);  // 'A'..'Z', '0'..'9'
-  return VK_F1 + static_cast<UINT>(std::stoi(key.substr(1))) - 1;
+  if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9'))) {
+    return static_cast<unsigned char>(key[0]);  // the virtual key codes of letters and digits
+  }
+  unsigned n = 0;
+  if (key.size() < 2 || key[0] != 'F' || key[1] == '0') return 0;
+  const auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), n);
+  if (error != std::errc() || end != key.data() + key.size() || n < 1 || n > 12) return 0;
+  return VK_F1 + n - 1;
 }
 
 }  // namespace
@@ -73,7 +81,9 @@ Result<HotkeyBinding> GlobalHotkeys::bind(int id, const HotkeyChord& chord) {
   if (chord.alt) modifiers |= MOD_ALT;
   if (chord.shift) modifiers |= MOD_SHIFT;
   if (chord.super) modifiers |= MOD_WIN;
-  if (!RegisterHotKey(impl_->window, id, modifiers, virtual_key(chord.key))) {
+  const UINT key = virtual_key(chord.key);
+  if (key == 0) return fail(Error("Die Taste " + chord.key + " gibt es hier nicht"));
+  if (!RegisterHotKey(impl_->window, id, modifiers, key)) {
     const DWORD code = GetLastError();
     if (code == ERROR_HOTKEY_ALREADY_REGISTERED) return HotkeyBinding::taken;
     return fail(Error("Tastenkürzel kann nicht belegt werden").caused_by(os_error(static_cast<int>(code))));
