@@ -5,8 +5,24 @@
 
 namespace ravelo::platform {
 
+namespace {
+
+// Explorer resolves a relative path against its own folder, not ours.
+std::string absolute(const std::string& file) {
+  const std::wstring path = win32::wide(file);
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return file;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return file;
+  full.resize(written);
+  return win32::narrow(full);
+}
+
+}  // namespace
+
 Status open_on_desktop(OpenAction action, const std::string& file) {
-  const DesktopCommand command = desktop_command(Desktop::windows, action, file);
+  const DesktopCommand command = desktop_command(Desktop::windows, action, absolute(file));
   if (command.kind == DesktopCommand::Kind::shell_open) {
     const std::wstring path = win32::wide(command.file);
     const auto result = reinterpret_cast<INT_PTR>(
