@@ -1,6 +1,7 @@
 // The widgets that show a state: the alert colour, the countdown digits,
 // rows of equal buttons.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -25,9 +26,12 @@ void Ui::push_alert_button_colours() {
 void Ui::alert_dot() {
   const float size = ImGui::GetTextLineHeight();
   const ImVec2 at = ImGui::GetCursorScreenPos();
+  // Text on this line sits lower by the line's baseline offset (after a
+  // framed widget, its padding): the dot follows it.
+  const float text_top = at.y + ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset;
   ImGui::Dummy(ImVec2(size, size));
-  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + size / 2, at.y + size / 2), size * 0.35f,
-                                              ImGui::GetColorU32(alert_red));
+  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + size / 2, text_top + size / 2),
+                                              size * 0.35f, ImGui::GetColorU32(alert_red));
   note_item("●", 0);
   ImGui::SameLine();
 }
