@@ -37,7 +37,8 @@ std::vector<Seen> replay(std::string_view log) {
 //   second, then steady;
 // 4k_behind: 3840x2160 at 60 fps, "Hoch": far behind, lines seconds apart;
 // 1080p_duplicates: 1920x1080 at 60 fps, "Mittel" on a busy machine: speed
-//   about 1, but most frames are duplicates.
+//   about 1, but most frames are duplicates;
+// wine_gdigrab: the Windows FFmpeg 4.1, gdigrab 1280x800 at 30 fps, no sound.
 TEST(RecordingHealth, JudgesRealRecordings) {
   struct Case {
     const char* why;
@@ -52,6 +53,8 @@ TEST(RecordingHealth, JudgesRealRecordings) {
       {"4K: far behind", testing::fixture("ffmpeg_stats_4k_behind.log"), 60, true, 0, 10},
       {"1080p: speed is fine, but most frames are duplicates",
        testing::fixture("ffmpeg_stats_1080p_duplicates.log"), 60, true, 0, 20},
+      {"Windows FFmpeg 4.1 under wine: gdigrab at 30 fps keeps up",
+       testing::fixture("ffmpeg_stats_wine_gdigrab.log"), 30, false, 27, 33},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
