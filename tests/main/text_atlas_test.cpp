@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "ui_test_fixture.h"
 #include "user_folders.h"
@@ -57,8 +58,13 @@ class DeviceNameInScript : public GlyphAtlas, public ::testing::WithParamInterfa
 TEST_P(DeviceNameInScript, IsDrawnWithRealGlyphsAfterOneBuild) {
   const Script& script = GetParam();
   if (script.east_asian && platform::fallback_fonts(code_points("中")).empty()) {
-    if (platform::is_windows) GTEST_SKIP() << "no East Asian font on this system";
-    RAVELO_REQUIRE_ENVIRONMENT(false, "a CJK font (fonts-wqy-microhei, scripts/install-deps)");
+    if (platform::is_windows) {
+      GTEST_SKIP() << "no East Asian font on this system";
+    }
+    if (platform::get_env("CI")) {
+      FAIL() << "missing in CI: a CJK font (fonts-wqy-microhei, scripts/install-deps)";
+    }
+    GTEST_SKIP() << "needs a CJK font (fonts-wqy-microhei, scripts/install-deps)";
   }
   if (!script.east_asian && !ui_.atlas().styles().system_font) {
     GTEST_SKIP() << "the built-in font stands in for the missing system font";
@@ -70,7 +76,9 @@ TEST_P(DeviceNameInScript, IsDrawnWithRealGlyphsAfterOneBuild) {
   ui_.frame();  // the atlas takes them in first
   EXPECT_EQ(lacking(script.device), "");
   EXPECT_EQ(ui_.atlas().builds(), builds + 1);
-  if (script.east_asian) EXPECT_FALSE(ui_.atlas().fallbacks().empty());
+  if (script.east_asian) {
+    EXPECT_FALSE(ui_.atlas().fallbacks().empty());
+  }
 
   for (int i = 0; i < 5; ++i) ui_.frame();
   EXPECT_EQ(ui_.atlas().builds(), builds + 1) << "built again for characters it holds";
