@@ -84,8 +84,11 @@ bool TextAtlas::build_once(const std::vector<std::string>& fallback_data) {
       fonts[role] = atlas.AddFontFromMemoryTTF(font_memory(ui_font_), static_cast<int>(ui_font_.size()),
                                                pixels, &config, ranges_[role].data());
     }
-    // Merged: a glyph comes from the first font that has it.
-    for (std::size_t i = 0; i < fallback_data.size(); ++i) {
+    // Merged: a glyph comes from the first font that has it. A style that
+    // wants nothing beyond the base leaves them out: the start atlas never
+    // takes them either, and each costs build time.
+    const bool wants_more = !needs_.wanted(static_cast<TextRole>(role)).empty();
+    for (std::size_t i = 0; wants_more && i < fallback_data.size(); ++i) {
       ImFontConfig merge;
       merge.MergeMode = true;
       merge.FontDataOwnedByAtlas = false;
