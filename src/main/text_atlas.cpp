@@ -109,12 +109,12 @@ bool TextAtlas::build_once(const std::vector<std::string>& fallback_data) {
 
 std::vector<char32_t> TextAtlas::lacking() const {
   std::vector<char32_t> found;
+  std::unordered_set<char32_t> seen;
   for (std::size_t role = 0; role < text_role_count; ++role) {
     const ImFont* font = ImGui::GetIO().Fonts->Fonts[static_cast<int>(role)];
     for (const char32_t c : needs_.wanted(static_cast<TextRole>(role))) {
       if (font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr) continue;
-      if (std::find(searched_.begin(), searched_.end(), c) != searched_.end()) continue;
-      if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+      if (!searched_.contains(c) && seen.insert(c).second) found.push_back(c);
     }
   }
   return found;
@@ -146,7 +146,7 @@ void TextAtlas::build() {
     }
     const std::vector<char32_t> missing = lacking();
     if (missing.empty()) break;
-    searched_.insert(searched_.end(), missing.begin(), missing.end());
+    searched_.insert(missing.begin(), missing.end());
     bool added = false;
     for (platform::FontFile& font : platform::fallback_fonts(missing)) {
       if (std::find(fallbacks_.begin(), fallbacks_.end(), font) != fallbacks_.end()) continue;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "main/glyph_needs.h"
@@ -45,7 +46,7 @@ class TextAtlas {
   TextStyles styles_;
   std::string ui_font_;  // the file's bytes; empty: the built-in font
   std::vector<platform::FontFile> fallbacks_;
-  std::vector<char32_t> searched_;  // already given to the fallback search
+  std::unordered_set<char32_t> searched_;  // already given to the fallback search
   std::array<std::vector<ImWchar>, text_role_count> ranges_;  // read by every build
   int builds_ = 0;
 };
