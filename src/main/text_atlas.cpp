@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "main/font_face.h"
 #include "platform/fs.h"
 
 namespace ravelo {
@@ -13,37 +14,13 @@ constexpr std::uint64_t max_font_bytes = 64 * 1024 * 1024;
 constexpr float role_points[text_role_count] = {body_points, heading_points, small_points,
                                                 caption_points};
 
-std::uint32_t big_endian_32(const std::string& data, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(data[at + i]);
-  return value;
-}
-
-bool is_font_tag(std::uint32_t tag) {
-  return tag == 0x00010000 || tag == 0x74727565 /* true */ || tag == 0x4F54544F /* OTTO */ ||
-         tag == 0x74797031 /* typ1 */ || tag == 0x31000000;
-}
-
-// The toolkit aborts on data that is not a font or lacks the face asked
-// for, so both are checked first (as its rasteriser reads the header).
-bool holds_face(const std::string& data, int index) {
-  if (data.size() < 12 || index < 0) return false;
-  if (big_endian_32(data, 0) != 0x74746366 /* ttcf */) {
-    return index == 0 && is_font_tag(big_endian_32(data, 0));
-  }
-  const auto face = static_cast<std::size_t>(index);
-  if (face >= big_endian_32(data, 8) || 16 + 4 * face > data.size()) return false;
-  const std::size_t at = big_endian_32(data, 12 + 4 * face);
-  return at + 12 <= data.size() && is_font_tag(big_endian_32(data, at));
-}
-
 std::string read_font(const platform::FontFile& font) {
   // The toolkit also aborts on a font file it cannot open: look first.
   if (font.path.empty() || !platform::path_exists(font.path)) return {};
   const auto length = platform::file_length(font.path);
   if (!length || *length > max_font_bytes) return {};
   auto bytes = platform::read_file(font.path);
-  if (!bytes || !holds_face(*bytes, font.index)) return {};
+  if (!bytes || !holds_font_face(*bytes, font.index)) return {};
   return std::move(*bytes);
 }
 
