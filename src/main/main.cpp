@@ -4,6 +4,7 @@
 
 #include "main/app_state.h"
 #include "main/recording_flow.h"
+#include "main/settings_saving.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
@@ -45,6 +46,7 @@ int main() {
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
   ravelo::open_global_hotkeys(*state);
   ravelo::run_frames(**window, *state);
+  ravelo::save_waiting_settings(*state);
   // The window goes first; ending a running recording may take a moment.
   window->reset();
   state.reset();

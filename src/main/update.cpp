@@ -2,6 +2,7 @@
 
 #include "main/layout.h"
 #include "main/recording_flow.h"
+#include "main/settings_saving.h"
 #include "main/shortcut.h"
 
 namespace ravelo {
@@ -14,6 +15,7 @@ void update(AppState& state, Frame& frame) {
   carry_out_requests(state);
   frame.title = window_title(state, platform::mono_now());
   frame.repaint_after = state.aids.countdown_ends ? countdown_repaint_interval : repaint_interval;
+  save_changed_settings(state, frame);
 }
 
 }  // namespace ravelo

@@ -133,6 +133,8 @@ class Ui {
 
   void text(std::string_view text);
   static void push_alert_button_colours();
+  // Tells the glyph atlas which characters `text` needs in the current font.
+  void note_glyphs(std::string_view text) const;
   // Room left on the current line up to the region's right edge (pixels).
   float room_on_line() const;
   void note_item(std::string_view text, unsigned id);
