@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,28 @@ Result<std::uint64_t> file_length(const std::string& path);
 
 // Renames `from` to `to`, replacing an existing file at `to`.
 Status replace_file(const std::string& from, const std::string& to);
+
+// A file opened for reads at any offset. Other programs may go on writing,
+// renaming or deleting it meanwhile (Windows: opened sharing all access).
+class ReadOnlyFile {
+ public:
+  static Result<ReadOnlyFile> open(const std::string& path);
+  ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+  ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile();
+
+  // The length now, from the open file's metadata.
+  Result<std::uint64_t> length() const;
+  // Up to `length` bytes from `offset`; fewer only at the end of the file.
+  Result<std::string> read_at(std::uint64_t offset, std::size_t length) const;
+
+ private:
+  explicit ReadOnlyFile(std::intptr_t handle) : handle_(handle) {}
+  void close();
+  std::intptr_t handle_;  // a descriptor or a HANDLE; -1 when closed
+};
 
 bool path_exists(const std::string& path);
 bool is_directory(const std::string& path);
