@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,27 @@ Status remove_file(const std::string& path);
 // Bytes this user may still write on the drive that holds `path` (a folder
 // or a file on it).
 Result<std::uint64_t> free_disk_space(const std::string& path);
+// A file opened for reads at any offset. Other programs may go on writing,
+// renaming or deleting it meanwhile (Windows: opened sharing all access).
+class ReadOnlyFile {
+ public:
+  static Result<ReadOnlyFile> open(const std::string& path);
+  ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+  ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile();
+
+  // The length now, from the open file's metadata.
+  Result<std::uint64_t> length() const;
+  // Up to `length` bytes from `offset`; fewer only at the end of the file.
+  Result<std::string> read_at(std::uint64_t offset, std::size_t length) const;
+
+ private:
+  explicit ReadOnlyFile(std::intptr_t handle) : handle_(handle) {}
+  void close();
+  std::intptr_t handle_;  // a descriptor or a HANDLE; -1 when closed
+};
 
 bool path_exists(const std::string& path);
 bool is_directory(const std::string& path);

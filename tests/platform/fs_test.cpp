@@ -125,5 +125,37 @@ TEST_F(FilesTest, ReplaceFileWithoutSourceGivesNotFound) {
   EXPECT_EQ(replaced.error().os_code(), error_code_not_found());
 }
 
+TEST_F(FilesTest, ReadOnlyFileReadsAtAnyOffsetAndLessAtTheEnd) {
+  const std::string path = dir_.file("ranged");
+  ASSERT_TRUE(write_file(path, "0123456789"));
+  auto file = ReadOnlyFile::open(path);
+  ASSERT_TRUE(file) << file.error().full_text();
+  EXPECT_EQ(file->length(), 10u);
+  struct Case {
+    std::uint64_t offset;
+    std::size_t length;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, "0123"}, {6, 4, "6789"}, {8, 100, "89"}, {10, 1, ""}, {1u << 31, 8, ""}, {~std::uint64_t{0} - 2, 8, ""},
+      {3, 0, ""},
+  };
+  for (const auto& c : cases) {
+    auto bytes = file->read_at(c.offset, c.length);
+    ASSERT_TRUE(bytes) << c.offset << ": " << bytes.error().full_text();
+    EXPECT_EQ(*bytes, c.expected) << c.offset << "+" << c.length;
+  }
+  // Another program may go on writing: the open file sees the new length.
+  ASSERT_TRUE(write_file(path, "0123456789abc"));
+  EXPECT_EQ(file->length(), 13u);
+  EXPECT_EQ(file->read_at(9, 10), "9abc");
+}
+
+TEST_F(FilesTest, ReadOnlyFileOfAMissingPathFails) {
+  const auto file = ReadOnlyFile::open(dir_.file("missing"));
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().os_code(), error_code_not_found());
+}
+
 }  // namespace
 }  // namespace ravelo::platform
