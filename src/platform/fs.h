@@ -50,6 +50,7 @@ Status remove_file(const std::string& path);
 // Bytes this user may still write on the drive that holds `path` (a folder
 // or a file on it).
 Result<std::uint64_t> free_disk_space(const std::string& path);
+
 // A file opened for reads at any offset. Other programs may go on writing,
 // renaming or deleting it meanwhile (Windows: opened sharing all access).
 class ReadOnlyFile {

@@ -164,6 +164,8 @@ Result<std::uint64_t> free_disk_space(const std::string& path) {
   struct statvfs st {};
   if (::statvfs(path.c_str(), &st) != 0) return fail(last_os_error());
   return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
 Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(last_os_error());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "recorder/mp4_file.h"
 #include "recorder/session.h"
 #include "test_support.h"
 
@@ -64,7 +66,7 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
   platform::sleep_ms(3000);
-  poll_recording(recording_, status_);
+  poll_recording(recording_, status_, last_file_);
   ASSERT_TRUE(recording_) << "FFmpeg ended by itself: " << status_;
   stop_recording(recording_, status_, last_file_);
 
@@ -77,7 +79,23 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   EXPECT_TRUE(has(facts, "avg_frame_rate=30/1"));
   EXPECT_TRUE(has(facts, "codec_type=audio"));
   EXPECT_TRUE(has(facts, "codec_name=aac"));
+  for (const char* tag : {"color_space=bt709", "color_primaries=bt709", "color_transfer=bt709",
+                          "color_range=tv"}) {
+    EXPECT_TRUE(has(facts, tag)) << tag;
+  }
   EXPECT_NEAR(duration_of(facts), 3.0, 1.0);
+  // Recorded in fragments, then finished into an ordinary file with the
+  // index at the front; nothing else is left in the folder.
+  auto summary = read_mp4_file(path);
+  ASSERT_TRUE(summary) << summary.error().full_text();
+  EXPECT_TRUE(summary->complete);
+  EXPECT_FALSE(summary->fragmented);
+  EXPECT_TRUE(summary->index_at_front);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(config_.output_dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{std::filesystem::path(path).filename().string()});
 }
 
 // Reads the driver's first two lines: FFmpeg's process id and the file.
@@ -154,7 +172,7 @@ TEST_F(RealRecordingTest, WineFfmpegEndsByItselfAndShowsWhy) {
   ASSERT_TRUE(recording_) << status_;
   ASSERT_TRUE(testing::wait_until(
       [&] {
-        poll_recording(recording_, status_);
+        poll_recording(recording_, status_, last_file_);
         return !recording_;
       },
       60s));

@@ -65,7 +65,7 @@ class SessionTest : public ::testing::Test {
   bool poll_until_ended(std::chrono::milliseconds limit = 10s) {
     return testing::wait_until(
         [&] {
-          poll_recording(recording_, status_);
+          poll_recording(recording_, status_, last_file_);
           return !recording_;
         },
         limit);

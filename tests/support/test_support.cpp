@@ -107,7 +107,8 @@ namespace ravelo::testing {
 std::vector<std::string> probe_media(const std::string& path) {
   const std::vector<std::string> arguments = {
       "-v", "error", "-show_entries",
-      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate:format=duration", "-of",
+      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate,color_space,color_primaries,color_transfer,color_range:format=duration",
+      "-of",
       "default=noprint_wrappers=1", path};
   auto run = platform::run_to_completion("ffprobe", arguments);
   std::vector<std::string> facts;
