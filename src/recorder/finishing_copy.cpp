@@ -99,6 +99,11 @@ Status finish_recording_file(const std::string& program, const std::string& path
     if (auto stamp = platform::file_stamp(temporary.path())) p.file = *stamp;
     return p;
   };
+  // However it seems to progress, a copy gets a time in proportion to the
+  // file (a cached copy runs at several hundred MB/s).
+  const std::uint64_t bytes = platform::file_length(path).value_or(0);
+  const platform::MonoTime give_up_at =
+      platform::mono_now() + std::chrono::seconds(30 + bytes / (20 * 1024 * 1024));
   CopyProgress last = progress_now();
   platform::MonoTime last_change = platform::mono_now();
   std::optional<int> shown;
@@ -116,10 +121,12 @@ Status finish_recording_file(const std::string& program, const std::string& path
     }
     platform::sleep_ms(check_interval_ms);
     const CopyProgress now = progress_now();
+    const platform::MonoTime at = platform::mono_now();
     if (!(now == last)) {
       last = now;
-      last_change = platform::mono_now();
-    } else if (platform::mono_now() - last_change >= finishing_quiet_limit) {
+      last_change = at;
+    }
+    if (at - last_change >= finishing_quiet_limit || at >= give_up_at) {
       (void)child->kill();
       (void)child->wait();
       return fail(Error("FFmpeg kam beim Abschließen nicht voran"));

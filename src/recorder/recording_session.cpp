@@ -15,6 +15,7 @@ RecordingSession::RecordingSession(RecordingSession&& other) noexcept
     : p_(std::move(other.p_)),
       ended_(other.ended_),
       ended_at_(other.ended_at_),
+      stop_asked_at_(other.stop_asked_at_),
       exit_code_(other.exit_code_),
       killed_(other.killed_),
       last_disk_check_(other.last_disk_check_) {
@@ -27,6 +28,7 @@ RecordingSession& RecordingSession::operator=(RecordingSession&& other) noexcept
     p_ = std::move(other.p_);
     ended_ = other.ended_;
     ended_at_ = other.ended_at_;
+    stop_asked_at_ = other.stop_asked_at_;
     exit_code_ = other.exit_code_;
     killed_ = other.killed_;
     last_disk_check_ = other.last_disk_check_;
@@ -70,6 +72,7 @@ bool RecordingSession::has_ended() {
 
 Status RecordingSession::finish() {
   if (ended_) return {};
+  stop_asked_at_ = platform::mono_now();
   // FFmpeg may already be gone; a failed write is expected then.
   (void)p_.stdin_pipe.write_all("q");
   p_.stdin_pipe.close();

@@ -57,8 +57,8 @@ class RecordingSession {
   // fragments written so far still play). Fails only when the wait fails.
   Status finish();
   static constexpr std::chrono::milliseconds finish_limit{5000};
-  // When FFmpeg was seen to end (or was ended), if it has.
-  std::optional<platform::MonoTime> ended_at() const { return ended_at_; }
+  // When the stop was asked for, or else when FFmpeg was seen to end.
+  std::optional<platform::MonoTime> ended_at() const { return stop_asked_at_ ? stop_asked_at_ : ended_at_; }
   // FFmpeg's exit code, once known; nothing when it was ended by force.
   std::optional<int> exit_code() const { return exit_code_; }
   bool was_killed() const { return killed_; }
@@ -78,6 +78,7 @@ class RecordingSession {
   Parts p_;
   bool ended_ = false;  // the process is known to have exited (or was moved away)
   std::optional<platform::MonoTime> ended_at_;
+  std::optional<platform::MonoTime> stop_asked_at_;
   std::optional<int> exit_code_;
   bool killed_ = false;
   std::optional<platform::MonoTime> last_disk_check_;
