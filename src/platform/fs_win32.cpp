@@ -252,6 +252,8 @@ Result<bool> create_new_file(const std::string& path) {
   if (file) return true;
   const DWORD code = GetLastError();
   if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return false;
+  // A folder of that name answers "access denied": the name is taken too.
+  if (code == ERROR_ACCESS_DENIED && path_exists(path)) return false;
   return fail(os_error(static_cast<int>(code)));
 }
 

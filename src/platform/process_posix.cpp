@@ -435,6 +435,8 @@ Status write_stderr(std::string_view bytes) { return write_fd_all(2, bytes); }
 
 std::int64_t current_process_id() { return ::getpid(); }
 
+void ignore_broken_pipes() { ignore_sigpipe_once(); }
+
 std::optional<std::string> get_env(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
@@ -265,6 +266,10 @@ int main(int argc, char** argv) {
     (void)platform::write_stderr("fake ffmpeg: no output file given\n");
     return 1;
   }
+  // An FFmpeg stuck in a blocking call does not react to an interrupt.
+  if (env_text("FAKE_FFMPEG_IGNORE_INTERRUPT") == "1") std::signal(SIGINT, SIG_IGN);
+  // As FFmpeg: a closed error pipe is a failed write, not the end.
+  platform::ignore_broken_pipes();
   Recorder recorder;
   const int code = recorder.run(args.back());
   // The detached stdin reader may still block and point at the recorder:

@@ -163,6 +163,43 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   EXPECT_GT(duration_of(facts), 0.5);
 }
 
+TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
+  if (platform::is_windows) GTEST_SKIP() << "the guardian is Linux's";
+  const std::string pid_file = dir_.file("fake.pid");
+  EnvGuard output("RAVELO_DRIVER_OUTPUT", config_.output_dir);
+  EnvGuard program("RAVELO_DRIVER_FFMPEG", testing::fake_ffmpeg_path());
+  EnvGuard mode("FAKE_FFMPEG_MODE", std::string("record"));
+  EnvGuard deaf("FAKE_FFMPEG_IGNORE_INTERRUPT", std::string("1"));
+  EnvGuard pid_out("FAKE_FFMPEG_PID_FILE", pid_file);
+  platform::SpawnOptions options;
+  options.in = platform::Stdio::piped;
+  options.out = platform::Stdio::piped;
+  const std::string driver = platform::join_path(platform::executable_dir(), "session_driver");
+  auto child = platform::Child::spawn(driver, std::vector<std::string>{}, options);
+  ASSERT_TRUE(child) << child.error().full_text();
+  testing::KillAtEnd kill_at_end(*child);
+  platform::PipeEnd out = child->take_stdout();
+  auto report = read_driver_report(out);
+  ASSERT_TRUE(report);
+  // The probe's run writes its id first; the recording's, once it records.
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        auto n = platform::file_length(report->second);
+        return n && *n > 0;
+      },
+      10s));
+  const long fake_pid = std::stol(testing::read_file_bytes(pid_file));
+
+  ASSERT_TRUE(child->kill());
+  ASSERT_TRUE(child->wait());
+  const auto killed_at = platform::mono_now();
+  // The interrupt is ignored; after the guardian's bound it ends the program.
+  platform::sleep_ms(2000);
+  EXPECT_FALSE(process_gone(fake_pid)) << "ended before the bound";
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 10s));
+  EXPECT_LT(platform::mono_now() - killed_at, 8s);
+}
+
 TEST_F(RealRecordingTest, WineFfmpegEndsByItselfAndShowsWhy) {
   if (!platform::is_windows) GTEST_SKIP() << "gdigrab and DirectShow";
   RAVELO_REQUIRE_ENVIRONMENT(

@@ -64,7 +64,7 @@ const std::vector<std::string>& fake_ffmpeg_variables() {
       "FAKE_FFMPEG_STDERR_BYTES", "FAKE_FFMPEG_EXIT",           "FAKE_FFMPEG_STARTUP_STDERR",
       "FAKE_FFMPEG_EXIT_AFTER_MS", "FAKE_FFMPEG_EXIT_TEXT",     "FAKE_FFMPEG_ON_Q",
       "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",          "FAKE_FFMPEG_RECORD_FROM",
-      "FAKE_FFMPEG_COPY_FROM",
+      "FAKE_FFMPEG_COPY_FROM",    "FAKE_FFMPEG_IGNORE_INTERRUPT",
   };
   return names;
 }
