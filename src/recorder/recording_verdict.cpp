@@ -43,6 +43,12 @@ std::string reason_text(const std::string& log) {
   return text;
 }
 
+// Sentences follow each other after one space.
+void add_sentence(std::string& to, std::string_view sentence) {
+  to += ' ';
+  to += sentence;
+}
+
 }  // namespace
 
 bool holds_picture(const Mp4Summary& file) {
@@ -64,15 +70,15 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
     std::string status = "Aufnahme fehlgeschlagen: Die Datei " + path +
                          " ist nicht mehr vorhanden – wurde der Zielordner umbenannt oder "
                          "gelöscht?";
-    if (ffmpeg_failed || known) status += " " + reason_text(facts.ffmpeg_log);
+    if (ffmpeg_failed || known) add_sentence(status, reason_text(facts.ffmpeg_log));
     return {status, std::nullopt};
   }
   if (!facts.file || !holds_picture(*facts.file)) {
     std::string status = "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen.";
     if (facts.recorded_seconds < 1.0 && facts.end == RecordingEnd::stopped && !known) {
-      status += " Die Aufnahme war zu kurz (unter einer Sekunde).";
+      add_sentence(status, "Die Aufnahme war zu kurz (unter einer Sekunde).");
     } else if (ffmpeg_failed || known || facts.killed) {
-      status += " " + reason_text(facts.ffmpeg_log);
+      add_sentence(status, reason_text(facts.ffmpeg_log));
     }
     return {status, std::nullopt};
   }
@@ -118,7 +124,7 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
   const bool only_unfinished = problems.size() == 1 && facts.finishing_failure;
   std::string status = only_unfinished ? "Aufnahme gespeichert, aber nicht abgeschlossen: " + path + "."
                                        : "Aufnahme unvollständig gespeichert: " + path + ".";
-  for (const std::string& problem : problems) status += " " + problem;
+  for (const std::string& problem : problems) add_sentence(status, problem);
   return {status, facts.path};
 }
 

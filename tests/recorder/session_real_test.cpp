@@ -11,6 +11,9 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "recorder/capture_backend.h"
+#include "recorder/ffmpeg_invocations.h"
+#include "recorder/finishing_copy.h"
 #include "recorder/mp4_file.h"
 #include "recorder/session.h"
 #include "test_support.h"
@@ -200,6 +203,56 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   EXPECT_LT(platform::mono_now() - killed_at, 8s);
 }
 
+// The screen only (DirectShow sound cannot be captured under wine), through
+// the recorder's own screen input, encoder and container options.
+TEST_F(RealRecordingTest, FragmentedScreenRecordingIsFinishedIntoAnOrdinaryMp4) {
+  const std::string program =
+      platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
+  if (platform::is_windows) {
+    RAVELO_REQUIRE_ENVIRONMENT(platform::path_exists(program),
+                               "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)");
+  } else {
+    RAVELO_REQUIRE_ENVIRONMENT(platform::get_env("DISPLAY"), "Xvfb (scripts/services.sh)");
+  }
+  ASSERT_TRUE(platform::create_directories(config_.output_dir));
+  const std::string path = platform::join_path(config_.output_dir, "ravelo-1.mp4");
+  const CaptureBackend backend = current_capture_backend();
+  RecordingSettings settings{.fps = 30, .audio_device = "", .preset = "ultrafast", .crf = "27",
+                             .output_path = path};
+  std::vector<std::string> arguments = {"-hide_banner", "-y"};
+  for (const auto& more : {screen_input_arguments(backend, settings),
+                           video_output_arguments(settings), container_arguments()}) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+  }
+  arguments.insert(arguments.end(), {"-t", "2", path});
+  auto recorded = platform::run_to_completion(program, arguments);
+  ASSERT_TRUE(recorded) << recorded.error().full_text();
+  ASSERT_EQ(recorded->exit_code, 0) << recorded->err;
+
+  auto fragmented = read_mp4_file(path);
+  ASSERT_TRUE(fragmented) << fragmented.error().full_text();
+  EXPECT_TRUE(fragmented->fragmented);
+  ASSERT_EQ(fragmented->tracks.size(), 1u);
+  EXPECT_EQ(fragmented->tracks[0].handler, "vide");
+  EXPECT_NEAR(fragmented->duration_seconds, 2.0, 0.3);
+
+  std::vector<std::string> progress;
+  auto finished = finish_recording_file(program, path, fragmented->duration_seconds,
+                                        [&](std::string p) { progress.push_back(std::move(p)); });
+  ASSERT_TRUE(finished) << finished.error().full_text();
+  auto ordinary = read_mp4_file(path);
+  ASSERT_TRUE(ordinary) << ordinary.error().full_text();
+  EXPECT_TRUE(ordinary->complete);
+  EXPECT_FALSE(ordinary->fragmented);
+  EXPECT_TRUE(ordinary->index_at_front);
+  EXPECT_NEAR(ordinary->duration_seconds, fragmented->duration_seconds, 0.1);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(config_.output_dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"ravelo-1.mp4"});
+}
+
 TEST_F(RealRecordingTest, WineFfmpegEndsByItselfAndShowsWhy) {
   if (!platform::is_windows) GTEST_SKIP() << "gdigrab and DirectShow";
   RAVELO_REQUIRE_ENVIRONMENT(
@@ -213,9 +266,11 @@ TEST_F(RealRecordingTest, WineFfmpegEndsByItselfAndShowsWhy) {
         return !recording_;
       },
       60s));
-  EXPECT_EQ(status_.rfind("FFmpeg wurde beendet: ", 0), 0u) << status_;
-  EXPECT_GT(status_.size(), std::string("FFmpeg wurde beendet: ").size() + 10);
+  const std::string failed = "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. ";
+  EXPECT_EQ(status_.rfind(failed, 0), 0u) << status_;
+  EXPECT_GT(status_.size(), failed.size() + 10) << "names FFmpeg's reason";
   EXPECT_FALSE(last_file_);
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::u8path(config_.output_dir)));
 }
 
 }  // namespace
