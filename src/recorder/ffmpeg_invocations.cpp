@@ -86,9 +86,13 @@ std::vector<std::string> container_arguments() {
   // Fragments of about one second: a killed FFmpeg or a power cut leaves a
   // file that plays up to its last whole fragment. The stop turns it into an
   // ordinary MP4 afterwards.
+  // Each fragment goes to the file at once: else a still screen's small
+  // fragments wait in FFmpeg's 32 KB write buffer for many seconds, and a
+  // kill loses them.
   return {
       "-movflags", "+frag_keyframe+empty_moov+default_base_moof",
       "-frag_duration", "1000000",
+      "-flush_packets", "1",
       "-f", "mp4",
   };
 }

@@ -116,8 +116,10 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
     problems.push_back("Die Datei enthält keinen Ton.");
   }
   if (facts.finishing_failure) {
+    std::string why = *facts.finishing_failure;
+    if (!why.empty() && why.back() == '.') why.pop_back();
     problems.push_back("Sie bleibt in Stücken gespeichert (abspielbar), weil das "
-                       "Abschließen fehlschlug: " + *facts.finishing_failure + ".");
+                       "Abschließen fehlschlug: " + why + ".");
   }
 
   if (problems.empty()) return {"Aufnahme gespeichert: " + path, facts.path};

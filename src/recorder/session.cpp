@@ -73,7 +73,10 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   if (auto read = read_mp4_file(path)) summary = *read;
 
   if (summary && holds_picture(*summary)) {
-    if (end == RecordingEnd::low_disk) {
+    // The copy needs as much room again as the recording, and some to spare.
+    const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
+    const auto free = platform::free_disk_space(path);
+    if (end == RecordingEnd::low_disk || (free && *free < needed)) {
       facts.finishing_failure = "zu wenig freier Speicherplatz";
     } else {
       if (progress) progress("Wird gespeichert …");

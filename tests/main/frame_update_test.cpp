@@ -89,6 +89,7 @@ TEST_F(FrameUpdate, AsksForTheNextFrameIn250MsIdleAndRecording) {
 TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
   set("FAKE_FFMPEG_EXIT_TEXT", "audio: Input/output error\n");
+  set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);  // nothing recorded
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
@@ -100,7 +101,9 @@ TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
       },
       10s);
   ASSERT_TRUE(ended);
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: ")) << ui_.state.status;
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. "))
+      << ui_.state.status;
+  EXPECT_NE(ui_.state.status.find("Input/output error"), std::string::npos) << ui_.state.status;
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_FALSE(ui_.state.last_file);
   ui_.frame();

@@ -6,6 +6,9 @@ UiTest::UiTest(float width, float height) : ui_(width, height) {
   set("XDG_CONFIG_HOME", dir_.file("config"));
   for (const auto& name : fake_ffmpeg_variables()) set(name, std::nullopt);
   set("FAKE_FFMPEG_MODE", "record");
+  // Recordings that play, so that a stop can call them saved.
+  set("FAKE_FFMPEG_RECORD_FROM", mp4_fixture("fragmented.mp4"));
+  set("FAKE_FFMPEG_COPY_FROM", mp4_fixture("faststart.mp4"));
   ClientConfig& config = ui_.state.config;
   config.output_dir = dir_.file("out");
   config.ffmpeg_path = fake_ffmpeg_path();

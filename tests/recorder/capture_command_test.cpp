@@ -70,7 +70,7 @@ TEST(CaptureCommand, WindowsArgumentsInOrder) {
       "-color_range", "tv",
       "-c:a", "aac", "-b:a", "160k",
       "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "1000000",
-      "-f", "mp4", path};
+      "-flush_packets", "1", "-f", "mp4", path};
   EXPECT_EQ(command.program, "ffmpeg");
   EXPECT_EQ(command.arguments, expected);
   EXPECT_EQ(command.output_path, path);

@@ -185,10 +185,7 @@ TEST_F(SessionTest, SuccessfulStartSavesConfigurationAndShowsPath) {
   EXPECT_TRUE(file_grows(recording_->output_path()));
 }
 
-// The MP4 files the fake writes as a recording and as a finished copy.
-std::string fixture(const std::string& name) {
-  return platform::join_path(platform::join_path(platform::executable_dir(), "mp4_fixtures"), name);
-}
+std::string fixture(const std::string& name) { return testing::mp4_fixture(name); }
 
 std::vector<std::string> folder_names(const std::string& folder) {
   std::vector<std::string> names;

@@ -56,6 +56,10 @@ std::string fake_ffmpeg_path() {
                              std::string("fake_ffmpeg") + platform::executable_suffix);
 }
 
+std::string mp4_fixture(const std::string& name) {
+  return platform::join_path(platform::join_path(platform::executable_dir(), "mp4_fixtures"), name);
+}
+
 const std::vector<std::string>& fake_ffmpeg_variables() {
   static const std::vector<std::string> names = {
       "FAKE_FFMPEG_ARGS_OUT",     "FAKE_FFMPEG_PID_FILE",       "FAKE_FFMPEG_FD_REPORT",

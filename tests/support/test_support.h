@@ -42,6 +42,10 @@ class EnvGuard {
 
 // The fake FFmpeg built beside the test programs.
 std::string fake_ffmpeg_path();
+// A small MP4 file copied beside the test programs (mp4_fixtures): the fake
+// FFmpeg writes "fragmented.mp4" as a recording and "faststart.mp4" as its
+// finished copy.
+std::string mp4_fixture(const std::string& name);
 // Every environment variable that steers the fake FFmpeg.
 const std::vector<std::string>& fake_ffmpeg_variables();
 
