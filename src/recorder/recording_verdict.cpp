@@ -35,9 +35,19 @@ std::optional<FfmpegFailure> recognised_failure(const std::string& log) {
   return failure;
 }
 
+// Ended by a signal (Linux: 128 + its number) or a crash (Windows: an
+// NTSTATUS code, negative as an int), not by an error of its own.
+bool ended_abnormally(const RecordingFacts& facts) {
+  return facts.exit_code && (*facts.exit_code >= 128 || *facts.exit_code < 0);
+}
+
 // The reason for a failure, recognised or not, as one sentence and the line.
-std::string reason_text(const std::string& log) {
-  const FfmpegFailure failure = explain_ffmpeg_failure(log);
+std::string reason_text(const RecordingFacts& facts) {
+  if (!recognised_failure(facts.ffmpeg_log) && ended_abnormally(facts)) {
+    return "FFmpeg wurde unerwartet beendet (abgebrochen oder abgestürzt, Code " +
+           std::to_string(*facts.exit_code) + ").";
+  }
+  const FfmpegFailure failure = explain_ffmpeg_failure(facts.ffmpeg_log);
   std::string text = failure.sentence;
   if (!failure.line.empty()) text += " (FFmpeg: " + failure.line + ")";
   return text;
@@ -70,7 +80,7 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
     std::string status = "Aufnahme fehlgeschlagen: Die Datei " + path +
                          " ist nicht mehr vorhanden – wurde der Zielordner umbenannt oder "
                          "gelöscht?";
-    if (ffmpeg_failed || known) add_sentence(status, reason_text(facts.ffmpeg_log));
+    if (ffmpeg_failed || known) add_sentence(status, reason_text(facts));
     return {status, std::nullopt};
   }
   if (!facts.file || !holds_picture(*facts.file)) {
@@ -78,7 +88,7 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
     if (facts.recorded_seconds < 1.0 && facts.end == RecordingEnd::stopped && !known) {
       add_sentence(status, "Die Aufnahme war zu kurz (unter einer Sekunde).");
     } else if (ffmpeg_failed || known || facts.killed) {
-      add_sentence(status, reason_text(facts.ffmpeg_log));
+      add_sentence(status, reason_text(facts));
     }
     return {status, std::nullopt};
   }
@@ -88,7 +98,7 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
   switch (facts.end) {
     case RecordingEnd::by_itself:
       problems.push_back("FFmpeg hat die Aufnahme vorzeitig beendet: " +
-                         reason_text(facts.ffmpeg_log));
+                         reason_text(facts));
       break;
     case RecordingEnd::low_disk:
       problems.push_back("Die Aufnahme wurde angehalten, weil auf dem Laufwerk nur noch " +
@@ -97,9 +107,9 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
       break;
     case RecordingEnd::stopped:
       if (known) {
-        problems.push_back(reason_text(facts.ffmpeg_log));
+        problems.push_back(reason_text(facts));
       } else if (facts.exit_code && *facts.exit_code != 0) {
-        problems.push_back(reason_text(facts.ffmpeg_log));
+        problems.push_back(reason_text(facts));
       }
       break;
   }

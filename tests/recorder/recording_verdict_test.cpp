@@ -91,6 +91,15 @@ TEST(JudgeRecording, SavedOnlyForAWholePlayableFile) {
        "beendet: Der Bildschirm „:0“ lässt sich nicht öffnen: die Anzeige ist nicht erreichbar. "
        "(FFmpeg: [x11grab @ 0x1] Cannot open display :0, error 1.)",
        true},
+      {"FFmpeg killed from outside",
+       with(stopped_after(10), [](auto& f) {
+         f.end = RecordingEnd::by_itself;
+         f.exit_code = 137;
+         f.ffmpeg_log = "    encoder         : Lavc59.37.100 aac\n";
+       }),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. FFmpeg hat die Aufnahme vorzeitig "
+       "beendet: FFmpeg wurde unerwartet beendet (abgebrochen oder abgestürzt, Code 137).",
+       true},
       {"stopped for a full drive",
        with(stopped_after(10), [](auto& f) {
          f.end = RecordingEnd::low_disk;
