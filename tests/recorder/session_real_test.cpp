@@ -119,6 +119,24 @@ std::optional<std::pair<long, std::string>> read_driver_report(platform::PipeEnd
   return std::make_pair(std::stol(pid), path);
 }
 
+// The session driver with piped input (held by the test) and output.
+Result<platform::Child> spawn_driver() {
+  platform::SpawnOptions options;
+  options.in = platform::Stdio::piped;
+  options.out = platform::Stdio::piped;
+  const std::string driver = platform::join_path(platform::executable_dir(), "session_driver");
+  return platform::Child::spawn(driver, std::vector<std::string>{}, options);
+}
+
+bool has_data(const std::string& path) {
+  return testing::wait_until(
+      [&] {
+        auto n = platform::file_length(path);
+        return n && *n > 0;
+      },
+      10s);
+}
+
 bool process_gone(long pid) {
   // A dead child whose parent is gone may linger as a zombie until reaped.
   auto stat = platform::read_file("/proc/" + std::to_string(pid) + "/stat");
@@ -135,11 +153,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   EnvGuard program("RAVELO_DRIVER_FFMPEG", std::string("ffmpeg"));
   EnvGuard audio("RAVELO_DRIVER_AUDIO", linux_audio_source());
   EnvGuard log("RAVELO_DRIVER_LOG", dir_.file("ffmpeg.log"));
-  platform::SpawnOptions options;
-  options.in = platform::Stdio::piped;
-  options.out = platform::Stdio::piped;
-  const std::string driver = platform::join_path(platform::executable_dir(), "session_driver");
-  auto child = platform::Child::spawn(driver, std::vector<std::string>{}, options);
+  auto child = spawn_driver();
   ASSERT_TRUE(child) << child.error().full_text();
   // However the test ends, the driver (and through it FFmpeg) goes too.
   testing::KillAtEnd kill_at_end(*child);
@@ -147,12 +161,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
   auto report = read_driver_report(out);
   ASSERT_TRUE(report);
   const auto [ffmpeg_pid, path] = *report;
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        auto n = platform::file_length(path);
-        return n && *n > 0;
-      },
-      10s));
+  ASSERT_TRUE(has_data(path));
   platform::sleep_ms(2000);
 
   ASSERT_TRUE(child->kill());
@@ -174,23 +183,14 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   EnvGuard mode("FAKE_FFMPEG_MODE", std::string("record"));
   EnvGuard deaf("FAKE_FFMPEG_IGNORE_INTERRUPT", std::string("1"));
   EnvGuard pid_out("FAKE_FFMPEG_PID_FILE", pid_file);
-  platform::SpawnOptions options;
-  options.in = platform::Stdio::piped;
-  options.out = platform::Stdio::piped;
-  const std::string driver = platform::join_path(platform::executable_dir(), "session_driver");
-  auto child = platform::Child::spawn(driver, std::vector<std::string>{}, options);
+  auto child = spawn_driver();
   ASSERT_TRUE(child) << child.error().full_text();
   testing::KillAtEnd kill_at_end(*child);
   platform::PipeEnd out = child->take_stdout();
   auto report = read_driver_report(out);
   ASSERT_TRUE(report);
   // The probe's run writes its id first; the recording's, once it records.
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        auto n = platform::file_length(report->second);
-        return n && *n > 0;
-      },
-      10s));
+  ASSERT_TRUE(has_data(report->second));
   const long fake_pid = std::stol(testing::read_file_bytes(pid_file));
 
   ASSERT_TRUE(child->kill());

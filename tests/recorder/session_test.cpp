@@ -60,6 +60,21 @@ class SessionTest : public ::testing::Test {
   }
 
   void start() { start_recording(recording_, config_, status_); }
+
+  void use_playable_fixtures(bool copy_works = true) {
+    set("FAKE_FFMPEG_RECORD_FROM", testing::mp4_fixture("fragmented.mp4"));
+    if (copy_works) set("FAKE_FFMPEG_COPY_FROM", testing::mp4_fixture("faststart.mp4"));
+  }
+
+  // A recording whose file plays (the fake writes an MP4) and whose
+  // finishing copy works unless `copy_works` is false. Its path.
+  std::string start_playable(bool copy_works = true) {
+    use_playable_fixtures(copy_works);
+    start();
+    if (!recording_) return {};
+    platform::sleep_ms(300);
+    return recording_->output_path();
+  }
   void stop() { stop_recording(recording_, status_, last_file_); }
 
   // Polls as the frames do until the session is gone.
@@ -233,8 +248,7 @@ TEST_F(SessionTest, FfmpegEndingByItselfIsExplainedAndNothingIsKeptWithoutAPictu
 }
 
 TEST_F(SessionTest, FfmpegEndingByItselfAfterRecordingKeepsWhatPlays) {
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
+  use_playable_fixtures();
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
   set("FAKE_FFMPEG_EXIT_TEXT", "[pulse @ 0x2] test_sink.monitor: Input/output error\n");
   start();
@@ -250,12 +264,8 @@ TEST_F(SessionTest, FfmpegEndingByItselfAfterRecordingKeepsWhatPlays) {
 }
 
 TEST_F(SessionTest, StopOfAPlayableRecordingFinishesAndReplacesIt) {
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
-  start();
-  ASSERT_TRUE(recording_) << status_;
-  const std::string path = recording_->output_path();
-  platform::sleep_ms(300);
+  const std::string path = start_playable();
+  ASSERT_FALSE(path.empty()) << status_;
   std::vector<std::string> progress;
   RecordingSession session = std::move(*recording_);
   recording_.reset();
@@ -270,11 +280,8 @@ TEST_F(SessionTest, StopOfAPlayableRecordingFinishesAndReplacesIt) {
 }
 
 TEST_F(SessionTest, FailedFinishingKeepsThePlayableFragmentedFile) {
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  start();
-  ASSERT_TRUE(recording_) << status_;
-  const std::string path = recording_->output_path();
-  platform::sleep_ms(300);
+  const std::string path = start_playable(false);
+  ASSERT_FALSE(path.empty()) << status_;
   stop();
   EXPECT_TRUE(starts_with(status_, "Aufnahme gespeichert, aber nicht abgeschlossen: " + path +
                                        ". Sie bleibt in Stücken gespeichert (abspielbar)"))
@@ -298,8 +305,7 @@ TEST_F(SessionTest, StopWithoutAnyPictureIsNotCalledSaved) {
 }
 
 TEST_F(SessionTest, FfmpegThatDiedJustBeforeTheStopIsReported) {
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
+  use_playable_fixtures();
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
   set("FAKE_FFMPEG_EXIT_TEXT", "Conversion failed!\n");
   start();
@@ -329,8 +335,7 @@ TEST_F(SessionTest, DeletedOutputFolderIsReported) {
 
 TEST_F(SessionTest, FloodedLogStaysBoundedAndValid) {
   set("FAKE_FFMPEG_FLOOD", "1");
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
+  use_playable_fixtures();
   start();
   ASSERT_TRUE(recording_) << status_;
   bool passed_limit = false;
@@ -379,12 +384,8 @@ TEST_F(SessionTest, StopIsBoundedWhenFfmpegIgnoresTheRequest) {
 
 TEST_F(SessionTest, SlowFinishWithinTheBoundIsNotCutOff) {
   set("FAKE_FFMPEG_FINISH_MS", "2000");
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
-  start();
-  ASSERT_TRUE(recording_) << status_;
-  const std::string path = recording_->output_path();
-  platform::sleep_ms(300);
+  const std::string path = start_playable();
+  ASSERT_FALSE(path.empty()) << status_;
   stop();
   EXPECT_EQ(status_, "Aufnahme gespeichert: " + path);
 }
@@ -405,8 +406,7 @@ TEST_F(SessionTest, DestroyingARunningSessionFinishesTheFile) {
 }
 
 TEST_F(SessionTest, StartsWithinOneSecondNeverShareAFile) {
-  set("FAKE_FFMPEG_RECORD_FROM", fixture("fragmented.mp4"));
-  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
+  use_playable_fixtures();
   ASSERT_TRUE(platform::create_directories(config_.output_dir));
   const std::uint64_t now = platform::unix_seconds_now();
   std::vector<std::string> earlier;
