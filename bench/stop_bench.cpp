@@ -48,7 +48,7 @@ Millis session_stop(const ClientConfig& config, int record_ms) {
   for (int waited = 0; waited < record_ms; waited += 250) {
     if (!recording) give_up("the recording ended by itself: " + status);
     platform::sleep_ms(250);
-    poll_recording(recording, status);
+    poll_recording(recording, status, last_file);
   }
   const Millis took = time_once([&] { stop_recording(recording, status, last_file); });
   if (!status.starts_with("Aufnahme gespeichert: ")) give_up("stop failed: " + status);

@@ -22,6 +22,6 @@ AppState build_app_state();
 
 inline void start_recording(AppState& s) { start_recording(s.recording, s.config, s.status); }
 inline void stop_recording(AppState& s) { stop_recording(s.recording, s.status, s.last_file); }
-inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status); }
+inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status, s.last_file); }
 
 }  // namespace ravelo

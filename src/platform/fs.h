@@ -39,6 +39,18 @@ Result<std::uint64_t> file_length(const std::string& path);
 // Renames `from` to `to`, replacing an existing file at `to`.
 Status replace_file(const std::string& from, const std::string& to);
 
+// Creates an empty file only when nothing exists at `path` (O_EXCL /
+// CREATE_NEW), so two programs can never both take one name. False when
+// something was there already.
+Result<bool> create_new_file(const std::string& path);
+
+// Removes a file; one that is already gone is fine.
+Status remove_file(const std::string& path);
+
+// Bytes this user may still write on the drive that holds `path` (a folder
+// or a file on it).
+Result<std::uint64_t> free_disk_space(const std::string& path);
+
 // A file opened for reads at any offset. Other programs may go on writing,
 // renaming or deleting it meanwhile (Windows: opened sharing all access).
 class ReadOnlyFile {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,6 +143,27 @@ Result<std::uint64_t> file_length(const std::string& path) {
 Status replace_file(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_os_error());
   return {};
+}
+
+Result<bool> create_new_file(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.is_open()) {
+    if (auto closed = fd.close(); !closed) return fail(std::move(closed.error()));
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  return fail(last_os_error());
+}
+
+Status remove_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(last_os_error());
+  return {};
+}
+
+Result<std::uint64_t> free_disk_space(const std::string& path) {
+  struct statvfs st {};
+  if (::statvfs(path.c_str(), &st) != 0) return fail(last_os_error());
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
 Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {

@@ -248,6 +248,31 @@ Status replace_file(const std::string& from, const std::string& to) {
   return fail(os_error(second == ERROR_DIR_NOT_EMPTY ? ERROR_DIR_NOT_EMPTY : ERROR_ACCESS_DENIED));
 }
 
+Result<bool> create_new_file(const std::string& path) {
+  Handle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return false;
+  // A folder of that name answers "access denied": the name is taken too.
+  if (code == ERROR_ACCESS_DENIED && path_exists(path)) return false;
+  return fail(os_error(static_cast<int>(code)));
+}
+
+Status remove_file(const std::string& path) {
+  if (DeleteFileW(wide(path).c_str())) return {};
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+  return fail(os_error(static_cast<int>(code)));
+}
+
+Result<std::uint64_t> free_disk_space(const std::string& path) {
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(wide(path).c_str(), &available, nullptr, nullptr)) return fail(last_os_error());
+  return available.QuadPart;
+}
+
 bool path_exists(const std::string& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool is_directory(const std::string& path) { return is_existing_directory(wide(path)); }

@@ -38,7 +38,7 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
   const QualitySettings quality = quality_settings(config.quality);
 
   RecordingSettings settings{
-      .framerate = std::to_string(std::clamp(config.fps, min_fps, max_fps)),
+      .fps = std::clamp(config.fps, min_fps, max_fps),
       .audio_device = std::move(audio_device),
       .preset = std::string(quality.preset),
       .crf = std::string(quality.crf),

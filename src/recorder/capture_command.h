@@ -13,7 +13,7 @@ namespace ravelo {
 // One recording's FFmpeg run.
 struct CaptureCommand {
   std::string program;                 // ffmpeg_path, trimmed
-  std::vector<std::string> arguments;  // always 35; the output path is the last
+  std::vector<std::string> arguments;  // the output path is the last
   std::string output_path;
 
   bool operator==(const CaptureCommand&) const = default;

@@ -1,6 +1,15 @@
 #include "recorder/ffmpeg_invocations.h"
 
+#include <algorithm>
+
 namespace ravelo {
+namespace {
+
+void append(std::vector<std::string>& to, std::vector<std::string> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+}  // namespace
 
 std::vector<std::string> probe_arguments() { return {"-version"}; }
 
@@ -14,29 +23,100 @@ std::vector<std::string> listing_arguments(DeviceListing listing) {
   return {};
 }
 
-std::vector<std::string> recording_arguments(const CaptureBackend& backend,
-                                             const RecordingSettings& settings) {
+std::uint32_t screen_queue_packets(std::uint32_t fps) {
+  return std::clamp<std::uint32_t>(2 * fps, 32, 128);
+}
+
+// --- Input options: the one place for how the inputs are opened. ----------
+
+std::vector<std::string> screen_input_arguments(const CaptureBackend& backend,
+                                                const RecordingSettings& settings) {
   return {
-      "-hide_banner",
-      "-y",
+      "-thread_queue_size", std::to_string(screen_queue_packets(settings.fps)),
       "-f", backend.video_format,
-      "-framerate", settings.framerate,
+      "-framerate", std::to_string(settings.fps),
       "-draw_mouse", "1",
       "-i", backend.video_input,
-      "-f", backend.audio_format,
+  };
+}
+
+std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
+                                               const RecordingSettings& settings) {
+  return {
       "-thread_queue_size", "512",
+      "-f", backend.audio_format,
       "-i", backend.audio_device_prefix + settings.audio_device,
-      "-map", "0:v:0",
-      "-map", "1:a:0",
+  };
+}
+
+// --- Output options. --------------------------------------------------------
+
+std::vector<std::string> timing_arguments(const CaptureBackend& backend) {
+  if (!backend.wall_clock_inputs) return {};
+  // Each input would otherwise start at zero from its own first packet, and
+  // the sound input's first one comes up to 2 s late: keep the shared clock,
+  // and start the file at zero. A sound track that begins later than the
+  // picture then starts with a gap (silence), not shifted.
+  return {"-copyts", "-avoid_negative_ts", "make_zero"};
+}
+
+std::vector<std::string> video_output_arguments(const RecordingSettings& settings) {
+  const std::string fps = std::to_string(settings.fps);
+  return {
       "-c:v", "libx264",
       "-preset", settings.preset,
       "-crf", settings.crf,
-      "-pix_fmt", "yuv420p",
-      "-c:a", "aac",
-      "-b:a", "160k",
-      // The index goes to the front when FFmpeg finishes the file on "q".
+      // Fragments start at keyframes; one at least every 2 s.
+      "-g", std::to_string(2 * settings.fps),
+      // The output rate, stated: else x11grab's microsecond time base is
+      // taken for it.
+      "-r", fps,
+      // BT.709 in limited range, and tagged so, as players assume for HD.
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-colorspace", "bt709",
+      "-color_primaries", "bt709",
+      "-color_trc", "bt709",
+      "-color_range", "tv",
+  };
+}
+
+std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a", "160k"}; }
+
+std::vector<std::string> container_arguments() {
+  // Fragments of about one second: a killed FFmpeg or a power cut leaves a
+  // file that plays up to its last whole fragment. The stop turns it into an
+  // ordinary MP4 afterwards.
+  return {
+      "-movflags", "+frag_keyframe+empty_moov+default_base_moof",
+      "-frag_duration", "1000000",
+      "-f", "mp4",
+  };
+}
+
+std::vector<std::string> recording_arguments(const CaptureBackend& backend,
+                                             const RecordingSettings& settings) {
+  std::vector<std::string> arguments = {"-hide_banner", "-y"};
+  append(arguments, screen_input_arguments(backend, settings));
+  append(arguments, sound_input_arguments(backend, settings));
+  append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+  append(arguments, timing_arguments(backend));
+  append(arguments, video_output_arguments(settings));
+  append(arguments, sound_output_arguments());
+  append(arguments, container_arguments());
+  arguments.push_back(settings.output_path);
+  return arguments;
+}
+
+std::vector<std::string> finishing_arguments(const std::string& source, const std::string& target) {
+  return {
+      "-hide_banner", "-nostdin", "-y",
+      "-i", source,
+      "-map", "0",
+      "-c", "copy",
       "-movflags", "+faststart",
-      settings.output_path,
+      "-nostats", "-progress", "pipe:2",
+      "-f", "mp4",
+      target,
   };
 }
 

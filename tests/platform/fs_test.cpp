@@ -159,3 +159,46 @@ TEST_F(FilesTest, ReadOnlyFileOfAMissingPathFails) {
 
 }  // namespace
 }  // namespace ravelo::platform
+
+namespace ravelo::platform {
+namespace {
+
+TEST_F(FilesTest, CreateNewFileTakesANameOnlyOnce) {
+  const std::string path = dir_.file("ravelo-1.mp4");
+  auto first = create_new_file(path);
+  ASSERT_TRUE(first) << first.error().full_text();
+  EXPECT_TRUE(*first);
+  EXPECT_EQ(file_length(path).value_or(99), 0u);
+  ASSERT_TRUE(write_file(path, "recorded"));
+  auto second = create_new_file(path);
+  ASSERT_TRUE(second) << second.error().full_text();
+  EXPECT_FALSE(*second);
+  EXPECT_EQ(read_file(path).value_or(""), "recorded");
+  // A folder in the way also means the name is taken.
+  ASSERT_TRUE(create_directories(dir_.file("folder")));
+  EXPECT_EQ(create_new_file(dir_.file("folder")).value_or(true), false);
+}
+
+TEST_F(FilesTest, CreateNewFileInAMissingFolderFails) {
+  auto created = create_new_file(join_path(dir_.file("missing"), "x.mp4"));
+  ASSERT_FALSE(created);
+  EXPECT_TRUE(created.error().os_code().has_value());
+}
+
+TEST_F(FilesTest, RemoveFileIsFineWhenTheFileIsGone) {
+  const std::string path = dir_.file("x");
+  ASSERT_TRUE(write_file(path, "x"));
+  EXPECT_TRUE(remove_file(path));
+  EXPECT_FALSE(path_exists(path));
+  EXPECT_TRUE(remove_file(path));
+}
+
+TEST_F(FilesTest, FreeDiskSpaceOfAFolderAndItsFiles) {
+  auto folder = free_disk_space(dir_.path().string());
+  ASSERT_TRUE(folder) << folder.error().full_text();
+  EXPECT_GT(*folder, 0u);
+  EXPECT_FALSE(free_disk_space(dir_.file("missing")));
+}
+
+}  // namespace
+}  // namespace ravelo::platform

@@ -63,7 +63,8 @@ const std::vector<std::string>& fake_ffmpeg_variables() {
       "FAKE_FFMPEG_STDOUT_FILE",  "FAKE_FFMPEG_STDERR_FILE",    "FAKE_FFMPEG_STDOUT_BYTES",
       "FAKE_FFMPEG_STDERR_BYTES", "FAKE_FFMPEG_EXIT",           "FAKE_FFMPEG_STARTUP_STDERR",
       "FAKE_FFMPEG_EXIT_AFTER_MS", "FAKE_FFMPEG_EXIT_TEXT",     "FAKE_FFMPEG_ON_Q",
-      "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",
+      "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",          "FAKE_FFMPEG_RECORD_FROM",
+      "FAKE_FFMPEG_COPY_FROM",    "FAKE_FFMPEG_IGNORE_INTERRUPT",
   };
   return names;
 }
@@ -107,7 +108,8 @@ namespace ravelo::testing {
 std::vector<std::string> probe_media(const std::string& path) {
   const std::vector<std::string> arguments = {
       "-v", "error", "-show_entries",
-      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate:format=duration", "-of",
+      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate,color_space,color_primaries,color_transfer,color_range:format=duration",
+      "-of",
       "default=noprint_wrappers=1", path};
   auto run = platform::run_to_completion("ffprobe", arguments);
   std::vector<std::string> facts;
