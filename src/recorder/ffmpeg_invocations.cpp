@@ -42,11 +42,16 @@ std::vector<std::string> screen_input_arguments(const CaptureBackend& backend,
 
 std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
                                                const RecordingSettings& settings) {
-  return {
-      "-thread_queue_size", "512",
-      "-f", backend.audio_format,
-      "-i", backend.audio_device_prefix + settings.audio_device,
-  };
+  std::vector<std::string> arguments = {"-thread_queue_size", "512", "-f", backend.audio_format};
+  if (backend.wall_clock_inputs) {
+    // The pulse input's own timestamps are smoothed from its first packets,
+    // which arrive late and in bursts: a per-run offset of 0.2-0.5 s was
+    // measured. Stamped with the clock on arrival, in 20 ms pieces, the
+    // beeps lay within 0.03 s of their flashes.
+    append(arguments, {"-fragment_size", "3840", "-use_wallclock_as_timestamps", "1"});
+  }
+  append(arguments, {"-i", backend.audio_device_prefix + settings.audio_device});
+  return arguments;
 }
 
 // --- Output options. --------------------------------------------------------

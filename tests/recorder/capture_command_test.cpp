@@ -93,6 +93,13 @@ TEST(CaptureCommand, LinuxKeepsTheInputsSharedClock) {
   EXPECT_GT(copyts, index_of(linux_args, "1:a:0"));
   EXPECT_LT(copyts, index_of(linux_args, "-c:v"));
   EXPECT_EQ(value_of(linux_args, "-avoid_negative_ts"), "make_zero");
+  // The sound input is stamped on arrival, in small pieces (pulse only).
+  const std::size_t sound = index_of(linux_args, "pulse");
+  EXPECT_EQ(value_of(linux_args, "-use_wallclock_as_timestamps", sound), "1");
+  EXPECT_EQ(value_of(linux_args, "-fragment_size", sound), "3840");
+  EXPECT_LT(index_of(linux_args, "-use_wallclock_as_timestamps"), index_of(linux_args, "test_sink.monitor"));
+  EXPECT_EQ(index_of(windows_args, "-use_wallclock_as_timestamps"), windows_args.size());
+  EXPECT_EQ(index_of(windows_args, "-fragment_size"), windows_args.size());
   EXPECT_EQ(index_of(windows_args, "-copyts"), windows_args.size());
   EXPECT_EQ(index_of(windows_args, "-avoid_negative_ts"), windows_args.size());
 }
