@@ -90,9 +90,12 @@ std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a
 std::vector<std::string> container_arguments() {
   // Fragments of about one second: a killed FFmpeg or a power cut leaves a
   // file that plays up to its last whole fragment. The stop turns it into an
-  // ordinary MP4 afterwards.
+  // ordinary MP4 afterwards. The index waits for the first fragment
+  // (delay_moov): an empty one up front cannot say that the sound starts
+  // later than the picture, and each track would start at zero, the sound
+  // shifted early by its late start (1.35 s measured).
   return {
-      "-movflags", "+frag_keyframe+empty_moov+default_base_moof",
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof",
       "-frag_duration", "1000000",
       "-f", "mp4",
   };

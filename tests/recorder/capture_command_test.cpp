@@ -69,7 +69,7 @@ TEST(CaptureCommand, WindowsArgumentsInOrder) {
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv",
       "-c:a", "aac", "-b:a", "160k",
-      "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "1000000",
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof", "-frag_duration", "1000000",
       "-f", "mp4", path};
   EXPECT_EQ(command.program, "ffmpeg");
   EXPECT_EQ(command.arguments, expected);
