@@ -104,9 +104,20 @@ std::vector<std::string> container_arguments() {
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings) {
   std::vector<std::string> arguments = {"-hide_banner", "-y"};
-  append(arguments, screen_input_arguments(backend, settings));
-  append(arguments, sound_input_arguments(backend, settings));
-  append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+  if (backend.wall_clock_inputs) {
+    // The sound input first: FFmpeg opens the inputs in turn and starts
+    // reading only when all are open, and a pulse source may take over a
+    // second to open. Opened after it, the screen input starts grabbing at
+    // once; opened before, its first picture was repeated for that time
+    // (1.4 s of a frozen picture with bursty sound).
+    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, screen_input_arguments(backend, settings));
+    append(arguments, {"-map", "1:v:0", "-map", "0:a:0"});
+  } else {
+    append(arguments, screen_input_arguments(backend, settings));
+    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+  }
   append(arguments, timing_arguments(backend));
   append(arguments, video_output_arguments(settings));
   append(arguments, sound_output_arguments());

@@ -94,6 +94,14 @@ for kind in steady bursty; do
   check "with $kind sound at least 99 % of the frames are different pictures" is_within "${share:-0}" 0.99 1
 done
 
+# The same picture without sound, for the figures: what this machine allows.
+start_picture --fps 60 --seconds 12
+sleep 1
+timeout 20 ffmpeg -hide_banner -nostdin -y -f x11grab -framerate 30 -i "$DISPLAY" -t 8 -c:v libx264 \
+  -preset ultrafast -crf 27 -r 30 "$work/no-sound.mp4" >/dev/null 2>&1
+stop_picture
+echo "# no sound (reference): $("$build/bin/frame_count" "$work/no-sound.mp4" | tr '\n' ' ')"
+
 # --- every frame rate that can be chosen: the file has it, and the duration
 start_feeder steady
 for fps in 15 30 60 120; do

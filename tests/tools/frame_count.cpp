@@ -6,10 +6,12 @@
 //
 // Prints key=value lines: frames, numbered (frames whose barcode reads),
 // distinct, distinct_share (distinct / frames), first and last number,
-// rate (the file's stated frame rate) and distinct_per_second.
+// rate (the file's stated frame rate), distinct_per_second, and repeats_at
+// (the file times, in seconds, of the first 60 frames that repeat a picture).
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "barcode.h"
 #include "media_pipe.h"
@@ -30,11 +32,12 @@ int main(int argc, char** argv) {
   long count = 0;
   long numbered = 0;
   std::set<std::uint32_t> numbers;
+  std::vector<double> repeats;  // file times of frames that show no new picture
   while (const unsigned char* gray = frames.next()) {
     ++count;
     if (auto n = ravelo::tools::read_barcode(gray, facts.width, facts.height)) {
       ++numbered;
-      numbers.insert(*n);
+      if (!numbers.insert(*n).second && facts.rate > 0) repeats.push_back(static_cast<double>(count - 1) / facts.rate);
     }
   }
   const double share = count == 0 ? 0 : static_cast<double>(numbers.size()) / static_cast<double>(count);
@@ -44,5 +47,9 @@ int main(int argc, char** argv) {
   if (!numbers.empty()) std::printf("first=%u\nlast=%u\n", *numbers.begin(), *numbers.rbegin());
   std::printf("rate=%.3f\ndistinct_per_second=%.2f\n", facts.rate,
               seconds > 0 ? static_cast<double>(numbers.size()) / seconds : 0.0);
+  // Where the repeats lie tells a steady loss from one in bursts.
+  std::printf("repeats_at=");
+  for (std::size_t i = 0; i < repeats.size() && i < 60; ++i) std::printf("%s%.2f", i == 0 ? "" : ",", repeats[i]);
+  std::printf("\n");
   return count > 0 ? 0 : 1;
 }
