@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,8 @@ Result<std::string> ReadOnlyFile::read_at(std::uint64_t offset, std::size_t leng
     // An OVERLAPPED with an offset reads there without moving a shared position.
     OVERLAPPED at{};
     const std::uint64_t position = offset + done;
+    // Beyond what a file offset can hold there is nothing to read.
+    if (position < offset || position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) break;
     at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
     at.OffsetHigh = static_cast<DWORD>(position >> 32);
     const std::size_t rest = length - done;

@@ -42,11 +42,16 @@ std::vector<std::string> screen_input_arguments(const CaptureBackend& backend,
 
 std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
                                                const RecordingSettings& settings) {
-  return {
-      "-thread_queue_size", "512",
-      "-f", backend.audio_format,
-      "-i", backend.audio_device_prefix + settings.audio_device,
-  };
+  std::vector<std::string> arguments = {"-thread_queue_size", "512", "-f", backend.audio_format};
+  if (backend.wall_clock_inputs) {
+    // The pulse input's own timestamps are smoothed from its first packets,
+    // which arrive late and in bursts: a per-run offset of 0.2-0.5 s was
+    // measured. Stamped with the clock on arrival, in 20 ms pieces, the
+    // beeps lay within 0.03 s of their flashes.
+    append(arguments, {"-fragment_size", "3840", "-use_wallclock_as_timestamps", "1"});
+  }
+  append(arguments, {"-i", backend.audio_device_prefix + settings.audio_device});
+  return arguments;
 }
 
 // --- Output options. --------------------------------------------------------
@@ -85,12 +90,15 @@ std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a
 std::vector<std::string> container_arguments() {
   // Fragments of about one second: a killed FFmpeg or a power cut leaves a
   // file that plays up to its last whole fragment. The stop turns it into an
-  // ordinary MP4 afterwards.
+  // ordinary MP4 afterwards. The index waits for the first fragment
+  // (delay_moov): an empty one up front cannot say that the sound starts
+  // later than the picture, and each track would start at zero, the sound
+  // shifted early by its late start (1.35 s measured).
   // Each fragment goes to the file at once: else a still screen's small
   // fragments wait in FFmpeg's 32 KB write buffer for many seconds, and a
   // kill loses them.
   return {
-      "-movflags", "+frag_keyframe+empty_moov+default_base_moof",
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof",
       "-frag_duration", "1000000",
       "-flush_packets", "1",
       "-f", "mp4",
@@ -100,9 +108,20 @@ std::vector<std::string> container_arguments() {
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings) {
   std::vector<std::string> arguments = {"-hide_banner", "-y"};
-  append(arguments, screen_input_arguments(backend, settings));
-  append(arguments, sound_input_arguments(backend, settings));
-  append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+  if (backend.wall_clock_inputs) {
+    // The sound input first: FFmpeg opens the inputs in turn and starts
+    // reading only when all are open, and a pulse source may take over a
+    // second to open. Opened after it, the screen input starts grabbing at
+    // once; opened before, its first picture was repeated for that time
+    // (1.4 s of a frozen picture with bursty sound).
+    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, screen_input_arguments(backend, settings));
+    append(arguments, {"-map", "1:v:0", "-map", "0:a:0"});
+  } else {
+    append(arguments, screen_input_arguments(backend, settings));
+    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+  }
   append(arguments, timing_arguments(backend));
   append(arguments, video_output_arguments(settings));
   append(arguments, sound_output_arguments());

@@ -51,6 +51,16 @@ std::size_t index_of(const std::vector<std::string>& arguments, const std::strin
                                   arguments.begin());
 }
 
+// The -thread_queue_size of the input read with `format` (between the
+// previous input's -i and its -f), or "(absent)".
+std::string queue_of(const std::vector<std::string>& arguments, const std::string& format) {
+  for (std::size_t i = index_of(arguments, format); i-- > 0;) {
+    if (arguments[i] == "-i") break;
+    if (arguments[i] == "-thread_queue_size" && i + 1 < arguments.size()) return arguments[i + 1];
+  }
+  return "(absent)";
+}
+
 TEST(CaptureCommand, WindowsArgumentsInOrder) {
   ClientConfig config = sample_config();
   config.output_dir = "C:\\Users\\Anna\\Videos\\Ravelo";
@@ -69,7 +79,7 @@ TEST(CaptureCommand, WindowsArgumentsInOrder) {
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv",
       "-c:a", "aac", "-b:a", "160k",
-      "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-frag_duration", "1000000",
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof", "-frag_duration", "1000000",
       "-flush_packets", "1", "-f", "mp4", path};
   EXPECT_EQ(command.program, "ffmpeg");
   EXPECT_EQ(command.arguments, expected);
@@ -83,16 +93,29 @@ TEST(CaptureCommand, LinuxKeepsTheInputsSharedClock) {
       checked_command(config, 1700000000, linux_capture_backend(":7")).arguments;
   const std::vector<std::string> windows_args =
       checked_command(config, 1700000000, windows_capture_backend()).arguments;
-  EXPECT_EQ(value_of(linux_args, "-f"), "x11grab");
-  EXPECT_EQ(value_of(linux_args, "-i"), ":7");
-  EXPECT_EQ(value_of(linux_args, "-i", index_of(linux_args, ":7") + 1), "test_sink.monitor");
+  // The sound input is opened first, so the screen grab starts at once.
+  EXPECT_EQ(value_of(linux_args, "-f"), "pulse");
+  EXPECT_EQ(value_of(linux_args, "-i"), "test_sink.monitor");
+  EXPECT_EQ(value_of(linux_args, "-f", index_of(linux_args, "test_sink.monitor")), "x11grab");
+  EXPECT_EQ(value_of(linux_args, "-i", index_of(linux_args, "test_sink.monitor")), ":7");
+  EXPECT_EQ(value_of(linux_args, "-map"), "1:v:0");
+  EXPECT_EQ(value_of(linux_args, "-map", index_of(linux_args, "1:v:0")), "0:a:0");
+  EXPECT_EQ(value_of(windows_args, "-f"), "gdigrab");
+  EXPECT_EQ(value_of(windows_args, "-map"), "0:v:0");
   // -copyts and the zero start follow the mapping, before the encoders;
   // DirectShow's graph clock is left alone.
   const std::size_t copyts = index_of(linux_args, "-copyts");
   ASSERT_LT(copyts, linux_args.size());
-  EXPECT_GT(copyts, index_of(linux_args, "1:a:0"));
+  EXPECT_GT(copyts, index_of(linux_args, "0:a:0"));
   EXPECT_LT(copyts, index_of(linux_args, "-c:v"));
   EXPECT_EQ(value_of(linux_args, "-avoid_negative_ts"), "make_zero");
+  // The sound input is stamped on arrival, in small pieces (pulse only).
+  const std::size_t sound = index_of(linux_args, "pulse");
+  EXPECT_EQ(value_of(linux_args, "-use_wallclock_as_timestamps", sound), "1");
+  EXPECT_EQ(value_of(linux_args, "-fragment_size", sound), "3840");
+  EXPECT_LT(index_of(linux_args, "-use_wallclock_as_timestamps"), index_of(linux_args, "test_sink.monitor"));
+  EXPECT_EQ(index_of(windows_args, "-use_wallclock_as_timestamps"), windows_args.size());
+  EXPECT_EQ(index_of(windows_args, "-fragment_size"), windows_args.size());
   EXPECT_EQ(index_of(windows_args, "-copyts"), windows_args.size());
   EXPECT_EQ(index_of(windows_args, "-avoid_negative_ts"), windows_args.size());
 }
@@ -119,10 +142,9 @@ TEST(CaptureCommand, FrameRateSetsInputOutputKeyframesAndScreenQueue) {
       EXPECT_EQ(value_of(arguments, "-framerate"), c.rate) << trace;
       EXPECT_EQ(value_of(arguments, "-r"), c.rate) << trace;
       EXPECT_EQ(value_of(arguments, "-g"), c.keyframe_interval) << trace;
-      EXPECT_EQ(value_of(arguments, "-thread_queue_size"), c.screen_queue) << trace;
+      EXPECT_EQ(queue_of(arguments, backend.video_format), c.screen_queue) << trace;
       // The sound input keeps its own, larger queue.
-      EXPECT_EQ(value_of(arguments, "-thread_queue_size", index_of(arguments, "-framerate")), "512")
-          << trace;
+      EXPECT_EQ(queue_of(arguments, backend.audio_format), "512") << trace;
     }
   }
 }
@@ -170,7 +192,7 @@ TEST(CaptureCommand, AudioDeviceIsTrimmedWithDefaultWhenEmpty) {
               std::string("audio=") + device)
         << "'" << input << "'";
     const auto linux_args = checked_command(config, 1, linux_capture_backend(":7")).arguments;
-    EXPECT_EQ(value_of(linux_args, "-i", index_of(linux_args, ":7") + 1), device)
+    EXPECT_EQ(value_of(linux_args, "-i"), device)
         << "'" << input << "'";
   }
 }
@@ -225,7 +247,7 @@ TEST(CaptureCommand, DefaultBackendIsThisPlatforms) {
                                                platform::is_windows ? windows_capture_backend()
                                                                     : current_capture_backend())
                                    .arguments);
-  EXPECT_EQ(value_of(command.arguments, "-f"), platform::is_windows ? "gdigrab" : "x11grab");
+  EXPECT_EQ(value_of(command.arguments, "-f"), platform::is_windows ? "gdigrab" : "pulse");
 }
 
 TEST(RecordingFileName, IsDecimalSecondsWithoutPadding) {
