@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "main/app_state.h"
+#include "main/settings_saving.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
@@ -39,6 +40,7 @@ int main() {
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
   ravelo::platform::watch_console_end();
   ravelo::run_frames(**window, *state);
+  ravelo::save_waiting_settings(*state);
   // The window goes first; ending a running recording may take a moment.
   // A close, or the console's request to end, saves it as a stop does.
   window->reset();
