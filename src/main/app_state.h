@@ -13,6 +13,8 @@ struct AppState {
   std::optional<RecordingSession> recording;
   ClientConfig config;
   std::string status = "Bereit";
+  // FFmpeg's whole log behind a failure in the status (empty: nothing more to show).
+  std::string status_details;
   std::vector<std::string> audio_devices;
   std::optional<std::string> last_file;
 };
@@ -20,8 +22,14 @@ struct AppState {
 // Loads the configuration, lists the audio devices, status "Bereit".
 AppState build_app_state();
 
-inline void start_recording(AppState& s) { start_recording(s.recording, s.config, s.status); }
-inline void stop_recording(AppState& s) { stop_recording(s.recording, s.status, s.last_file); }
-inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status); }
+inline void start_recording(AppState& s) {
+  s.status_details.clear();
+  start_recording(s.recording, s.config, s.status);
+}
+inline void stop_recording(AppState& s) {
+  s.status_details.clear();
+  stop_recording(s.recording, s.status, s.last_file);
+}
+inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status, s.status_details); }
 
 }  // namespace ravelo

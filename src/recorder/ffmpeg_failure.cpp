@@ -161,6 +161,19 @@ constexpr std::array<Rule, 15> rules{{
     {"Unrecognized option", nullptr, ffmpeg_too_old},
 }};
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A line as it is shown: at most 300 characters, the rest marked as cut.
+std::string shown(std::string_view line) {
+  constexpr std::size_t max_chars = 300;
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (is_continuation(line[at])) continue;
+    if (chars++ == max_chars) return std::string(line.substr(0, at)) + "…";
+  }
+  return std::string(line);
+}
+
 bool is_progress(std::string_view line) {
   return line.starts_with("frame=") || line.starts_with("size=");
 }
@@ -189,7 +202,7 @@ std::string last_lines(const Lines& lines) {
   std::string text;
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
     if (!text.empty()) text += '\n';
-    text += *it;
+    text += shown(*it);
   }
   return text;
 }
@@ -231,11 +244,11 @@ FfmpegFailure explain_ffmpeg_failure(std::string_view log) {
     for (std::string_view line : lines) {
       if (!contains(line, rule.needle)) continue;
       if (rule.applies != nullptr && !rule.applies(line)) continue;
-      return {rule.sentence(line, lines), std::string(line)};
+      return {rule.sentence(line, lines), shown(line)};
     }
   }
   if (lines.empty()) return {"FFmpeg wurde ohne eine Meldung beendet.", ""};
-  return {"FFmpeg wurde mit einem Fehler beendet.", last_lines(lines)};
+  return {"FFmpeg wurde unerwartet beendet.", last_lines(lines)};
 }
 
 }  // namespace ravelo

@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "recorder/capture_command.h"
+#include "recorder/ffmpeg_failure.h"
 #include "recorder/ffmpeg_probe.h"
 #include "recorder/log_reader.h"
 
@@ -80,10 +81,12 @@ RecordingOutcome end_recording(RecordingSession session) {
 
 std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {
   if (!session.has_ended()) return std::nullopt;
-  std::string tail = session.log_tail();
-  return RecordingOutcome{tail.empty() ? std::string("Aufnahme wurde von FFmpeg beendet.")
-                                       : "FFmpeg wurde beendet: " + tail,
-                          {}};
+  std::string log = session.log().text();
+  if (ffmpeg_log_lines(log).empty()) return RecordingOutcome{"Aufnahme wurde von FFmpeg beendet.", {}, {}};
+  FfmpegFailure failure = explain_ffmpeg_failure(log);
+  std::string status = std::move(failure.sentence);
+  if (!failure.line.empty()) status += "\n" + failure.line;
+  return RecordingOutcome{std::move(status), {}, std::move(log)};
 }
 
 Status start_detached_thread(std::function<void()> body) {
@@ -122,11 +125,18 @@ void stop_recording(std::optional<RecordingSession>& recording, std::string& sta
 }
 
 void poll_recording(std::optional<RecordingSession>& recording, std::string& status) {
+  std::string details;
+  poll_recording(recording, status, details);
+}
+
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::string& details) {
   if (!recording) return;
   auto outcome = ended_recording(*recording);
   if (!outcome) return;
   recording.reset();
   status = std::move(outcome->status);
+  details = std::move(outcome->log);
 }
 
 }  // namespace ravelo

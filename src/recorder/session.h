@@ -59,6 +59,7 @@ Status start_detached_thread(std::function<void()> body);
 struct RecordingOutcome {
   std::string status;
   std::optional<std::string> saved_file;  // set only for a file that can be shown as the last one
+  std::string log = {};  // FFmpeg's whole log behind a failure, for a closer look; else empty
 };
 
 // The blocking steps of a recording, free of any application state, so that
@@ -76,5 +77,8 @@ void start_recording(std::optional<RecordingSession>& recording, const ClientCon
 void stop_recording(std::optional<RecordingSession>& recording, std::string& status,
                     std::optional<std::string>& last_file);
 void poll_recording(std::optional<RecordingSession>& recording, std::string& status);
+// Also hands on FFmpeg's whole log behind the status (empty when there is none).
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::string& details);
 
 }  // namespace ravelo

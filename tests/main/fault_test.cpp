@@ -135,7 +135,7 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   ASSERT_TRUE(frames_until_idle(30s)) << "FFmpeg kept running on a full disk";
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: ")) << ui_.state.status;
+  EXPECT_TRUE(starts_with(ui_.state.status, "Der Datenträger ist voll")) << ui_.state.status;
   EXPECT_NE(ui_.state.status.find("No space left on device"), std::string::npos)
       << ui_.state.status;
   EXPECT_FALSE(ui_.state.last_file);
@@ -159,8 +159,9 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
 
   ASSERT_TRUE(run({"kill", "-KILL", read_file_bytes(pid_file)}));
   ASSERT_TRUE(frames_until_idle(10s));
-  // The fake's progress lines are its last words.
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: frame=")) << ui_.state.status;
+  // The fake's progress lines are its last words: they stay in the details only.
+  EXPECT_EQ(ui_.state.status, "FFmpeg wurde unerwartet beendet.");
+  EXPECT_NE(ui_.state.status_details.find("frame="), std::string::npos);
   EXPECT_GT(platform::file_length(path).value_or(0), 0u) << "what was recorded stays";
   EXPECT_FALSE(ui_.state.last_file);
   record_and_stop_in_window();

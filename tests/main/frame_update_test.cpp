@@ -100,7 +100,10 @@ TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
       },
       10s);
   ASSERT_TRUE(ended);
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: ")) << ui_.state.status;
+  EXPECT_TRUE(starts_with(ui_.state.status, "Das Audiogerät „audio“ wurde nicht gefunden"))
+      << ui_.state.status;
+  EXPECT_TRUE(ui_.state.status_details.ends_with("\raudio: Input/output error\n"))
+      << ui_.state.status_details;
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_FALSE(ui_.state.last_file);
   ui_.frame();

@@ -77,7 +77,7 @@ TEST(FfmpegFailure, UnknownFailuresShowTheLastErrorLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const FfmpegFailure failure = explain_ffmpeg_failure(c.log);
-    EXPECT_EQ(failure.sentence, "FFmpeg wurde mit einem Fehler beendet.");
+    EXPECT_EQ(failure.sentence, "FFmpeg wurde unerwartet beendet.");
     EXPECT_EQ(failure.line, c.line);
   }
   EXPECT_EQ(explain_ffmpeg_failure(" \r\n\r").line, "");

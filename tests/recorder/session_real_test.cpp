@@ -53,6 +53,7 @@ class RealRecordingTest : public ::testing::Test {
   std::optional<RecordingSession> recording_;
   std::string status_;
   std::optional<std::string> last_file_;
+  std::string details_;
 };
 
 TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
@@ -64,7 +65,7 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
   platform::sleep_ms(3000);
-  poll_recording(recording_, status_);
+  poll_recording(recording_, status_, details_);
   ASSERT_TRUE(recording_) << "FFmpeg ended by itself: " << status_;
   stop_recording(recording_, status_, last_file_);
 
@@ -154,12 +155,14 @@ TEST_F(RealRecordingTest, WineFfmpegEndsByItselfAndShowsWhy) {
   ASSERT_TRUE(recording_) << status_;
   ASSERT_TRUE(testing::wait_until(
       [&] {
-        poll_recording(recording_, status_);
+        poll_recording(recording_, status_, details_);
         return !recording_;
       },
       60s));
-  EXPECT_EQ(status_.rfind("FFmpeg wurde beendet: ", 0), 0u) << status_;
-  EXPECT_GT(status_.size(), std::string("FFmpeg wurde beendet: ").size() + 10);
+  // DirectShow capture does not work under wine: the device cannot be opened.
+  EXPECT_EQ(status_.rfind("Das Audiogerät „", 0), 0u) << status_;
+  EXPECT_NE(status_.find("\n[dshow @ "), std::string::npos) << status_;
+  EXPECT_NE(details_.find("I/O error"), std::string::npos) << details_;
   EXPECT_FALSE(last_file_);
 }
 

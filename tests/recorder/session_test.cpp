@@ -65,7 +65,7 @@ class SessionTest : public ::testing::Test {
   bool poll_until_ended(std::chrono::milliseconds limit = 10s) {
     return testing::wait_until(
         [&] {
-          poll_recording(recording_, status_);
+          poll_recording(recording_, status_, details_);
           return !recording_;
         },
         limit);
@@ -90,6 +90,7 @@ class SessionTest : public ::testing::Test {
   std::optional<RecordingSession> recording_;
   std::string status_ = "Bereit";
   std::optional<std::string> last_file_;
+  std::string details_;
 };
 
 TEST_F(SessionTest, StartWhileRecordingAndStopWhileIdleChangeNothing) {
@@ -184,27 +185,29 @@ TEST_F(SessionTest, SuccessfulStartSavesConfigurationAndShowsPath) {
   EXPECT_TRUE(file_grows(recording_->output_path()));
 }
 
-TEST_F(SessionTest, FfmpegEndingByItselfShowsItsLastOutput) {
-  std::vector<std::string> characters;
-  for (int i = 0; i < 1500; ++i) characters.push_back((i % 2) ? "\xC3\xA4" : "x");  // ä, x
-  for (const char* c : {"\r", "\n", "E", "N", "D"}) characters.push_back(c);
-  std::string long_text;
-  std::string last_1200;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    long_text += characters[i];
-    if (i + 1200 >= characters.size()) last_1200 += characters[i];
+TEST_F(SessionTest, FfmpegEndingByItselfShowsWhyAndKeepsTheLog) {
+  std::string long_line, first_300;
+  for (int i = 0; i < 1500; ++i) {
+    long_line += (i % 2) ? "\xC3\xA4" : "x";  // ä, x: a multi-byte character counts once
+    if (i == 299) first_300 = long_line;
   }
   struct Case {
     const char* why;
     std::string exit_text;
     std::string expected_status;
+    std::string expected_details;
   };
   const Case cases[] = {
-      {"error text", "Input/output error\n",
-       "FFmpeg wurde beendet: Input/output error\n"},
-      {"no error output", "", "Aufnahme wurde von FFmpeg beendet."},
-      {"only the last 1200 characters, a multi-byte character counting once", long_text,
-       "FFmpeg wurde beendet: " + last_1200},
+      {"a cause it knows: the sentence and the line",
+       "Stream #0:0: Video\r\nmic: Input/output error\n",
+       "Das Audiogerät „mic“ wurde nicht gefunden; bitte unter „Audioquelle“ ein anderes wählen "
+       "oder „Neu erkennen“ drücken.\nmic: Input/output error",
+       "Stream #0:0: Video\r\nmic: Input/output error\n"},
+      {"no error output", "", "Aufnahme wurde von FFmpeg beendet.", ""},
+      {"an unknown cause: its last line, cut short",
+       "first\r" + long_line + "\r",
+       "FFmpeg wurde unerwartet beendet.\nfirst\n" + first_300 + "…",
+       "first\r" + long_line + "\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -215,6 +218,7 @@ TEST_F(SessionTest, FfmpegEndingByItselfShowsItsLastOutput) {
     ASSERT_TRUE(recording_) << status_;
     ASSERT_TRUE(poll_until_ended());
     EXPECT_EQ(status_, c.expected_status);
+    EXPECT_EQ(details_, c.expected_details);
     EXPECT_EQ(last_file_, "earlier.mp4");
   }
 }
