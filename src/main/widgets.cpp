@@ -103,6 +103,7 @@ void Ui::end_framed_group() {
 bool Ui::begin_collapsing_section(const char* title) {
   const bool open = ImGui::CollapsingHeader(title);
   note_item(title, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   if (open) ImGui::Indent();
   return open;
 }
@@ -175,6 +176,7 @@ bool Ui::selectable(const char* label, bool selected) {
   const ImVec2 size(ImGui::CalcTextSize(label).x, 0.0f);
   const bool clicked = ImGui::Selectable(label, selected, 0, size);
   note_item(label, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
 
@@ -228,6 +230,7 @@ std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
     ImGui::EndComboPreview();
   }
   note_rect(id, combo_id, frame.x, frame.y, frame.x + width, frame.y + ImGui::GetFrameHeight());
+  note_tab_stop(combo_id);
   return clicked;
 }
 
@@ -236,22 +239,32 @@ bool Ui::text_field(const char* id, std::string& value, float width) {
       std::max(ImGui::GetFrameHeight(), std::min(points(width), room_on_line())));
   const bool changed = ImGui::InputText(id, &value);
   note_item(id, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID(), true);
   return changed;
 }
 
 bool Ui::button(const char* caption) {
   const bool clicked = ImGui::Button(caption);
   note_item(caption, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
 
-bool Ui::big_button(const char* caption) {
+bool Ui::big_button(const char* caption, const char* id) {
   ImGui::PushFont(styles_.caption);
-  const bool clicked = ImGui::Button(caption, ImVec2(points(220), points(56)));
+  const std::string label = std::string(caption) + "###" + id;
+  const bool clicked = ImGui::Button(label.c_str(), ImVec2(points(220), points(56)));
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
+
+void Ui::note_tab_stop(unsigned id, bool text_field) {
+  tab_stops_.push_back(TabStop{id, ImGui::GetCurrentWindow(), text_field});
+}
+
+void Ui::move_keyboard_focus(int steps) { ravelo::move_keyboard_focus(tab_stops_, steps); }
 
 void Ui::note_item(std::string_view text, unsigned id) {
   if (!drawn_) return;
