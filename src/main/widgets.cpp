@@ -250,6 +250,21 @@ bool Ui::button(const char* caption) {
   return clicked;
 }
 
+void Ui::text_box(const char* id, std::string_view text, int max_lines) {
+  ImGui::PushFont(styles_.small_text);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float line = ImGui::GetTextLineHeight();
+  const float frame = 2 * style.FramePadding.y;
+  const float room = ImGui::GetContentRegionAvail().y - style.ItemSpacing.y;
+  const float height = std::clamp(room, 3 * line + frame, static_cast<float>(max_lines) * line + frame);
+  // The toolkit wants a buffer it may write to; read-only, it never does.
+  std::string shown(drawable(text));
+  ImGui::InputTextMultiline(id, &shown, ImVec2(-FLT_MIN, height), ImGuiInputTextFlags_ReadOnly);
+  ImGui::PopFont();
+  note_item(text, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID(), true);
+}
+
 bool Ui::big_button(const char* caption, const char* id) {
   ImGui::PushFont(styles_.caption);
   const std::string label = std::string(caption) + "###" + id;

@@ -94,6 +94,11 @@ class Ui {
   // `width` wide where the region has room, narrower otherwise.
   bool text_field(const char* id, std::string& value, float width);
   bool button(const char* caption);
+  // A read-only text box over the rest of the width, in the small style:
+  // its text can be selected and copied, and it scrolls. It is up to
+  // `max_lines` lines high, less when the region has no more room, never
+  // below three lines.
+  void text_box(const char* id, std::string_view text, int max_lines);
   // The 220 x 56 button with its caption in the caption style. Its identity
   // is `id`, so the keyboard focus stays on it when the caption changes.
   bool big_button(const char* caption, const char* id);
