@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "recorder/device_listing.h"
 #include "recorder/session.h"
 
 namespace ravelo {
@@ -15,7 +16,7 @@ struct AppState {
   std::string status = "Bereit";
   // FFmpeg's whole log behind a failure in the status (empty: nothing more to show).
   std::string status_details;
-  std::vector<std::string> audio_devices;
+  std::vector<AudioDevice> audio_devices;
   std::optional<std::string> last_file;
 };
 

@@ -41,11 +41,21 @@ void quality_row(Ui& ui, std::string& quality) {
   }
 }
 
+// What the list shows for the stored device: its label when listed, else
+// the stored name itself (typed by hand, or of a device not there now).
+std::string shown_device(const AppState& state) {
+  for (const AudioDevice& device : state.audio_devices) {
+    if (device.name == state.config.audio_input) return device.label;
+  }
+  return state.config.audio_input;
+}
+
 void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
-  if (auto clicked = ui.combo("##audio_source", state.config.audio_input, state.audio_devices,
-                              "Neu erkennen")) {
-    choose(state.config.audio_input, state.audio_devices[*clicked]);
+  std::vector<std::string> labels;
+  for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
+  if (auto clicked = ui.combo("##audio_source", shown_device(state), labels, "Neu erkennen")) {
+    choose(state.config.audio_input, state.audio_devices[*clicked].name);
   }
   ui.same_line();
   if (ui.button("Neu erkennen")) {
@@ -55,12 +65,12 @@ void audio_source_row(Ui& ui, AppState& state) {
 
 }  // namespace
 
-void take_detected_devices(AppState& state, std::vector<std::string> devices) {
+void take_detected_devices(AppState& state, std::vector<AudioDevice> devices) {
   state.audio_devices = std::move(devices);
   const auto& list = state.audio_devices;
   if (list.empty()) return;  // detect_audio_devices never gives an empty list
-  if (std::find(list.begin(), list.end(), state.config.audio_input) == list.end()) {
-    state.config.audio_input = list.front();
+  if (std::ranges::find(list, state.config.audio_input, &AudioDevice::name) == list.end()) {
+    state.config.audio_input = list.front().name;
   }
 }
 

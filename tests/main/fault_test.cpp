@@ -178,7 +178,7 @@ TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
   config.output_dir = huge;
   config.audio_input = huge_utf8;
   config.quality = huge;
-  ui_.state.audio_devices = {huge_utf8, "default"};
+  ui_.state.audio_devices = {{huge_utf8, huge_utf8}, {"default", "default"}};
   ui_.state.status = huge_utf8 + "\n" + huge;
   ui_.state.last_file = huge;
   ui_.click("Erweitert");

@@ -12,7 +12,7 @@ UiTest::UiTest(float width, float height) : ui_(width, height) {
   config.fps = 30;
   config.quality = "Mittel";
   config.audio_input = "default";
-  ui_.state.audio_devices = {"default"};
+  ui_.state.audio_devices = {{"default", "default"}};
   ui_.frame();
 }
 
