@@ -6,6 +6,7 @@
 
 #include "config/config_storage.h"
 #include "recorder/audio_devices.h"
+#include "recorder/capture_command.h"
 
 namespace ravelo {
 namespace {
@@ -14,7 +15,12 @@ struct FpsChoice {
   std::uint32_t value;
   const char* label;
 };
-constexpr std::array<FpsChoice, 3> fps_choices{{{30, "30"}, {60, "60"}, {120, "120"}}};
+constexpr std::array<FpsChoice, 7> fps_choices{
+    {{15, "15"}, {24, "24"}, {25, "25"}, {30, "30"}, {50, "50"}, {60, "60"}, {120, "120"}}};
+
+bool is_offered(std::uint32_t fps) {
+  return std::ranges::find(fps_choices, fps, &FpsChoice::value) != fps_choices.end();
+}
 
 const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 
@@ -31,6 +37,12 @@ void fps_row(Ui& ui, std::uint32_t& fps) {
     if (ui.selectable(fps_choices[i].label, fps == fps_choices[i].value)) {
       choose(fps, fps_choices[i].value);
     }
+  }
+  // A value from the file that is none of the choices shows as what it is,
+  // selected; one a recording cannot use, with the rate it gets instead.
+  if (!is_offered(fps)) {
+    ui.same_line();
+    (void)ui.selectable(fps_label(fps).c_str(), true);
   }
 }
 
@@ -64,6 +76,12 @@ void audio_source_row(Ui& ui, AppState& state) {
 }
 
 }  // namespace
+
+std::string fps_label(std::uint32_t fps) {
+  const std::uint32_t used = recording_fps(fps);
+  if (used == fps) return std::to_string(fps);
+  return std::to_string(fps) + " (begrenzt auf " + std::to_string(used) + ")";
+}
 
 void take_detected_devices(AppState& state, std::vector<AudioDevice> devices) {
   state.audio_devices = std::move(devices);

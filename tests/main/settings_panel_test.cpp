@@ -53,6 +53,46 @@ TEST_F(SettingsPanel, AClickOnAnFpsChoiceTakesItsValueOnly) {
   }
 }
 
+TEST_F(SettingsPanel, AnFpsValueOutsideTheChoicesShowsAsItIs) {
+  struct Case {
+    std::uint32_t fps;
+    const char* shown;  // beside the choices; nullptr: none, it is one of them
+  };
+  const Case cases[] = {
+      {25, nullptr},
+      {40, "40"},
+      {120, nullptr},
+      {200, "200 (begrenzt auf 120)"},
+      {0, "0 (begrenzt auf 15)"},
+      {14, "14 (begrenzt auf 15)"},
+      {4294967295u, "4294967295 (begrenzt auf 120)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fps);
+    ui_.state.config.fps = c.fps;
+    ui_.frame();
+    const DrawnItem* last_choice = ui_.find("120");
+    ASSERT_TRUE(last_choice);
+    // Whatever follows the last choice on its row.
+    std::vector<std::string> beside;
+    for (const DrawnItem& item : ui_.drawn) {
+      if (item.min_x >= last_choice->max_x && item.min_y < last_choice->max_y &&
+          item.max_y > last_choice->min_y) {
+        beside.push_back(item.text);
+      }
+    }
+    if (c.shown) {
+      EXPECT_EQ(beside, std::vector<std::string>{c.shown});
+      ui_.click(c.shown);
+      EXPECT_EQ(ui_.state.config.fps, c.fps) << "a click on the value itself changes nothing";
+    } else {
+      EXPECT_TRUE(beside.empty()) << beside.front();
+    }
+  }
+  ui_.click("50");
+  EXPECT_EQ(ui_.state.config.fps, 50u);
+}
+
 TEST_F(SettingsPanel, QualityComboShowsAnyTextAndTakesTheClickedLevel) {
   ui_.state.config.quality = "Sehr hoch";  // from a hand-edited file
   ui_.frame();
