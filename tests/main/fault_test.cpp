@@ -67,15 +67,6 @@ class Faults : public UiTest {
     ui_.click("Konfiguration speichern");
   }
 
-  bool frames_until_idle(std::chrono::milliseconds limit) {
-    return wait_until(
-        [&] {
-          ui_.frame();
-          return !ui_.state.recording;
-        },
-        limit);
-  }
-
   void record_and_stop_in_window() {
     ui_.click("Aufnahme starten");
     ASSERT_TRUE(ui_.state.recording) << ui_.state.status;

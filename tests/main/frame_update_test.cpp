@@ -128,13 +128,7 @@ TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
 
-  const bool ended = testing::wait_until(
-      [&] {
-        ui_.frame();
-        return !ui_.state.recording;
-      },
-      10s);
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(frames_until_idle(10s));
   EXPECT_TRUE(starts_with(ui_.state.status, "Das Audiogerät „audio“ wurde nicht gefunden"))
       << ui_.state.status;
   EXPECT_TRUE(ui_.state.status_details.ends_with("\raudio: Input/output error\n"))

@@ -65,12 +65,7 @@ TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
   // FFmpeg ending by itself leaves no last file.
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
   ui_.click("Aufnahme starten");
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        ui_.frame();
-        return !ui_.state.recording;
-      },
-      10s));
+  ASSERT_TRUE(frames_until_idle(10s));
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
   set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);

@@ -22,12 +22,7 @@ class StatusPanel : public testing::UiTest {
     set("FAKE_FFMPEG_EXIT_AFTER_MS", "0");
     set("FAKE_FFMPEG_EXIT_TEXT", text);
     ui_.click("Aufnahme starten");
-    ASSERT_TRUE(testing::wait_until(
-        [&] {
-          ui_.frame();
-          return !ui_.state.recording;
-        },
-        10s));
+    ASSERT_TRUE(frames_until_idle(10s));
     ui_.frame();
   }
 };

@@ -20,6 +20,15 @@ void UiTest::set(const std::string& name, const std::optional<std::string>& valu
   env_.push(name, value);
 }
 
+bool UiTest::frames_until_idle(std::chrono::milliseconds limit) {
+  return wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.recording;
+      },
+      limit);
+}
+
 std::vector<std::string> UiTest::texts_starting(const std::string& prefix) const {
   std::vector<std::string> found;
   for (const DrawnItem& item : ui_.drawn) {
