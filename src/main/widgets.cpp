@@ -31,6 +31,27 @@ std::string_view drawable(std::string_view text) {
   return text.substr(0, end);
 }
 
+// A text box draws only its visible lines, but each of them whole: the
+// same limit holds per line. Longer lines are broken, nothing is dropped.
+std::string with_drawable_lines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t line_bytes = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    const bool starts_character = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (c == '\n') {
+      line_bytes = 0;
+    } else if (starts_character && line_bytes >= max_drawn_label_bytes) {
+      out += '\n';
+      line_bytes = 0;
+    }
+    out += c;
+    if (c != '\n') ++line_bytes;
+  }
+  return out;
+}
+
 }  // namespace
 
 Ui::Ui(const TextStyles& styles, std::vector<DrawnItem>* drawn) : styles_(styles), drawn_(drawn) {}
@@ -258,10 +279,10 @@ void Ui::text_box(const char* id, std::string_view text, int max_lines) {
   const float room = ImGui::GetContentRegionAvail().y - style.ItemSpacing.y;
   const float height = std::clamp(room, 3 * line + frame, static_cast<float>(max_lines) * line + frame);
   // The toolkit wants a buffer it may write to; read-only, it never does.
-  std::string shown(drawable(text));
+  std::string shown = with_drawable_lines(text);
   ImGui::InputTextMultiline(id, &shown, ImVec2(-FLT_MIN, height), ImGuiInputTextFlags_ReadOnly);
   ImGui::PopFont();
-  note_item(text, ImGui::GetItemID());
+  note_item(shown, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID(), true);
 }
 

@@ -97,7 +97,7 @@ class Ui {
   // A read-only text box over the rest of the width, in the small style:
   // its text can be selected and copied, and it scrolls. It is up to
   // `max_lines` lines high, less when the region has no more room, never
-  // below three lines.
+  // below three lines. Very long lines are broken to be drawable.
   void text_box(const char* id, std::string_view text, int max_lines);
   // The 220 x 56 button with its caption in the caption style. Its identity
   // is `id`, so the keyboard focus stays on it when the caption changes.

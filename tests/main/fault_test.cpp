@@ -159,6 +159,10 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
 }
 
 TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
+  // Opened while it still fits in the window; it stays open.
+  ui_.state.status_details = "x";
+  ui_.frame();
+  ui_.click("Details");
   const std::string huge(100000, 'x');
   const std::string huge_utf8 = [] {
     std::string text;
@@ -171,9 +175,13 @@ TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
   config.quality = huge;
   ui_.state.audio_devices = {{huge_utf8, huge_utf8}, {"default", "default"}};
   ui_.state.status = huge_utf8 + "\n" + huge;
+  ui_.state.status_details = huge_utf8 + "\r" + huge + "END";
   ui_.state.last_file = huge;
   ui_.click("Erweitert");
   ui_.frame();
+  const auto boxes = texts_starting(huge_utf8.substr(0, 100));
+  ASSERT_FALSE(boxes.empty()) << "no Details box";
+  EXPECT_TRUE(boxes.back().ends_with("END\n")) << "the end of the log went missing";
   config.ffmpeg_path = huge;
   for (int i = 0; i < 5; ++i) ui_.frame();
 
