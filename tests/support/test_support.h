@@ -4,10 +4,19 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
+#include "recorder/device_listing.h"
+
+namespace ravelo {
+// How GoogleTest prints a device in a failure message.
+inline void PrintTo(const AudioDevice& device, std::ostream* out) {
+  *out << '{' << device.name << ", " << device.label << '}';
+}
+}  // namespace ravelo
 
 namespace ravelo::testing {
 
