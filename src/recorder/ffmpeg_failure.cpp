@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace ravelo {
 namespace {
@@ -89,35 +90,9 @@ std::string audio_device_unusable(std::string_view, const Lines& lines) {
          " lässt sich nicht öffnen; bitte unter „Audioquelle“ ein anderes wählen.";
 }
 
-std::string disk_full(std::string_view, const Lines&) {
-  return "Der Datenträger ist voll: die Aufnahme konnte nicht vollständig gespeichert werden.";
-}
-
-std::string folder_read_only(std::string_view, const Lines&) {
-  return "Der Zielordner ist schreibgeschützt: dort kann keine Aufnahme gespeichert werden.";
-}
-
-std::string folder_not_writable(std::string_view, const Lines&) {
-  return "In den Zielordner darf nicht geschrieben werden: bitte einen anderen Zielordner "
-         "wählen.";
-}
-
-std::string folder_missing(std::string_view, const Lines&) {
-  return "Der Zielordner existiert nicht und konnte nicht angelegt werden.";
-}
-
 std::string display_unavailable(std::string_view line, const Lines&) {
   return "Der Bildschirm " + quoted(between(without_context(line), "Cannot open display ", ",")) +
          " lässt sich nicht öffnen: die Anzeige ist nicht erreichbar.";
-}
-
-std::string device_name_unusable(std::string_view, const Lines&) {
-  return "Der Name des Audiogeräts lässt sich FFmpeg so nicht übergeben; bitte ein anderes "
-         "Gerät wählen.";
-}
-
-std::string sound_server_missing(std::string_view, const Lines&) {
-  return "Der Tondienst ist nicht erreichbar: läuft PulseAudio (oder PipeWire)?";
 }
 
 std::string encoder_missing(std::string_view line, const Lines&) {
@@ -130,36 +105,55 @@ std::string input_format_missing(std::string_view line, const Lines&) {
          ": bitte ein vollständiges FFmpeg installieren.";
 }
 
-std::string ffmpeg_too_old(std::string_view, const Lines&) {
-  return "Dieses FFmpeg ist zu alt: es kennt eine nötige Einstellung nicht; bitte ein neueres "
-         "installieren.";
-}
-
 struct Rule {
   std::string_view needle;
   bool (*applies)(std::string_view line);  // null: every line holding the needle
-  std::string (*sentence)(std::string_view line, const Lines& lines);
+  std::string_view sentence;               // the same for every such line, or:
+  std::string (*sentence_for)(std::string_view line, const Lines& lines) = nullptr;
 };
 
 // In the order of precedence: a full disk also makes the trailer fail, a
 // missing display or device also shows an I/O error.
 constexpr std::array<Rule, 15> rules{{
-    {"No space left on device", nullptr, disk_full},
-    {"Read-only file system", nullptr, folder_read_only},
-    {"Permission denied", names_output_file, folder_not_writable},
-    {"No such file or directory", names_output_file, folder_missing},
-    {"Cannot open display", nullptr, display_unavailable},
-    {"Could not find audio only device with name", nullptr, audio_device_not_found},
-    {"Could not find output pin from audio only capture device", nullptr, audio_device_unusable},
-    {"Could not run graph", nullptr, audio_device_unusable},
-    {"Malformed dshow input string", nullptr, device_name_unusable},
-    {"No such process", nullptr, sound_server_missing},
-    {"Input/output error", audio_input_error, audio_device_not_found},
-    {"I/O error", audio_input_error, audio_device_not_found},
-    {"Unknown encoder", nullptr, encoder_missing},
-    {"Unknown input format", nullptr, input_format_missing},
-    {"Unrecognized option", nullptr, ffmpeg_too_old},
+    {"No space left on device", nullptr,
+     "Der Datenträger ist voll: die Aufnahme konnte nicht vollständig gespeichert werden."},
+    {"Read-only file system", nullptr,
+     "Der Zielordner ist schreibgeschützt: dort kann keine Aufnahme gespeichert werden."},
+    {"Permission denied", names_output_file,
+     "In den Zielordner darf nicht geschrieben werden: bitte einen anderen Zielordner wählen."},
+    {"No such file or directory", names_output_file,
+     "Der Zielordner existiert nicht und konnte nicht angelegt werden."},
+    {"Cannot open display", nullptr, {}, display_unavailable},
+    {"Could not find audio only device with name", nullptr, {}, audio_device_not_found},
+    {"Could not find output pin from audio only capture device", nullptr, {},
+     audio_device_unusable},
+    {"Could not run graph", nullptr, {}, audio_device_unusable},
+    {"Malformed dshow input string", nullptr,
+     "Der Name des Audiogeräts lässt sich FFmpeg so nicht übergeben; bitte ein anderes Gerät "
+     "wählen."},
+    {"No such process", nullptr,
+     "Der Tondienst ist nicht erreichbar: läuft PulseAudio (oder PipeWire)?"},
+    {"Input/output error", audio_input_error, {}, audio_device_not_found},
+    {"I/O error", audio_input_error, {}, audio_device_not_found},
+    {"Unknown encoder", nullptr, {}, encoder_missing},
+    {"Unknown input format", nullptr, {}, input_format_missing},
+    {"Unrecognized option", nullptr,
+     "Dieses FFmpeg ist zu alt: es kennt eine nötige Einstellung nicht; bitte ein neueres "
+     "installieren."},
 }};
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A line as it is shown: at most 300 characters, the rest marked as cut.
+std::string shown(std::string_view line) {
+  constexpr std::size_t max_chars = 300;
+  std::size_t chars = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (is_continuation(line[at])) continue;
+    if (chars++ == max_chars) return std::string(line.substr(0, at)) + "…";
+  }
+  return std::string(line);
+}
 
 bool is_progress(std::string_view line) {
   return line.starts_with("frame=") || line.starts_with("size=");
@@ -189,7 +183,7 @@ std::string last_lines(const Lines& lines) {
   std::string text;
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) {
     if (!text.empty()) text += '\n';
-    text += *it;
+    text += shown(*it);
   }
   return text;
 }
@@ -231,11 +225,13 @@ FfmpegFailure explain_ffmpeg_failure(std::string_view log) {
     for (std::string_view line : lines) {
       if (!contains(line, rule.needle)) continue;
       if (rule.applies != nullptr && !rule.applies(line)) continue;
-      return {rule.sentence(line, lines), std::string(line)};
+      std::string sentence =
+          rule.sentence_for ? rule.sentence_for(line, lines) : std::string(rule.sentence);
+      return {std::move(sentence), shown(line)};
     }
   }
   if (lines.empty()) return {"FFmpeg wurde ohne eine Meldung beendet.", ""};
-  return {"FFmpeg wurde mit einem Fehler beendet.", last_lines(lines)};
+  return {"FFmpeg wurde unerwartet beendet.", last_lines(lines)};
 }
 
 }  // namespace ravelo

@@ -1,5 +1,6 @@
 #include "recorder/session.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <thread>
@@ -60,9 +61,15 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   RecordingFacts facts;
   facts.path = path;
   facts.end = end;
+  // From when FFmpeg began writing frames, not from the start: opening the
+  // inputs may take a second or two on a loaded machine, and that time was
+  // never recorded, so it is not missing from the file either.
+  platform::MonoTime began = session.started_at();
+  if (auto first = session.log().first_progress_at()) {
+    began = std::max(began, *first - std::chrono::milliseconds(500));
+  }
   facts.recorded_seconds =
-      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - session.started_at())
-          .count();
+      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
   facts.killed = session.was_killed();
   facts.exit_code = session.exit_code();
   facts.ffmpeg_log = session.log_tail();
@@ -93,7 +100,9 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
     (void)platform::remove_file(path);
   }
   facts.file = summary;
-  return judge_recording(facts);
+  RecordingOutcome outcome = judge_recording(facts);
+  if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = session.log().text();
+  return outcome;
 }
 
 }  // namespace
@@ -224,12 +233,19 @@ void stop_recording(std::optional<RecordingSession>& recording, std::string& sta
 
 void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
                     std::optional<std::string>& last_file) {
+  std::string details;
+  poll_recording(recording, status, last_file, details);
+}
+
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file, std::string& details) {
   if (!recording) return;
   auto outcome = ended_recording(*recording);
   if (!outcome) return;
   recording.reset();
   status = std::move(outcome->status);
   if (outcome->saved_file) last_file = std::move(outcome->saved_file);
+  details = std::move(outcome->log);
 }
 
 }  // namespace ravelo

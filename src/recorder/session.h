@@ -93,6 +93,7 @@ Status start_detached_thread(std::function<void()> body);
 struct RecordingOutcome {
   std::string status;
   std::optional<std::string> saved_file;  // set only for a file that plays
+  std::string log = {};  // FFmpeg's whole log behind a failure or warning, for a closer look; else empty
 };
 
 // Short German texts about a stop's progress ("Wird gespeichert … 45 %");
@@ -118,5 +119,8 @@ void stop_recording(std::optional<RecordingSession>& recording, std::string& sta
                     std::optional<std::string>& last_file);
 void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
                     std::optional<std::string>& last_file);
+// Also hands on FFmpeg's whole log behind the status (empty when there is none).
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file, std::string& details);
 
 }  // namespace ravelo

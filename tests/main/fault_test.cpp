@@ -69,15 +69,6 @@ class Faults : public UiTest {
     ui_.click("Konfiguration speichern");
   }
 
-  bool frames_until_idle(std::chrono::milliseconds limit) {
-    return wait_until(
-        [&] {
-          ui_.frame();
-          return !ui_.state.recording;
-        },
-        limit);
-  }
-
   void record_and_stop_in_window() {
     ui_.click("Aufnahme starten");
     ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
@@ -184,12 +175,17 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme unvollständig gespeichert: " + path +
                                                 ". FFmpeg hat die Aufnahme vorzeitig beendet: "))
       << ui_.state.status;
+  EXPECT_NE(ui_.state.status_details.find("frame="), std::string::npos);
   EXPECT_GT(platform::file_length(path).value_or(0), 0u) << "what was recorded stays";
   EXPECT_EQ(ui_.state.last_file, path);
   record_and_stop_in_window();
 }
 
 TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
+  // Opened while it still fits in the window; it stays open.
+  ui_.state.status_details = "x";
+  ui_.frame();
+  ui_.click("Details");
   const std::string huge(100000, 'x');
   const std::string huge_utf8 = [] {
     std::string text;
@@ -200,11 +196,15 @@ TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
   config.output_dir = huge;
   config.audio_input = huge_utf8;
   config.quality = huge;
-  ui_.state.audio_devices = {huge_utf8, "default"};
+  ui_.state.audio_devices = {{huge_utf8, huge_utf8}, {"default", "default"}};
   ui_.state.status = huge_utf8 + "\n" + huge;
+  ui_.state.status_details = huge_utf8 + "\r" + huge + "END";
   ui_.state.last_file = huge;
   ui_.click("Erweitert");
   ui_.frame();
+  const auto boxes = texts_starting(huge_utf8.substr(0, 100));
+  ASSERT_FALSE(boxes.empty()) << "no Details box";
+  EXPECT_TRUE(boxes.back().ends_with("END\n")) << "the end of the log went missing";
   config.ffmpeg_path = huge;
   for (int i = 0; i < 5; ++i) ui_.frame();
 

@@ -66,12 +66,7 @@ TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
   set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);
   ui_.click("Aufnahme starten");
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        ui_.frame();
-        return !ui_.state.recording;
-      },
-      10s));
+  ASSERT_TRUE(frames_until_idle(10s));
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
   set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);

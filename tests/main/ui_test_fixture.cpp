@@ -15,12 +15,21 @@ UiTest::UiTest(float width, float height) : ui_(width, height) {
   config.fps = 30;
   config.quality = "Mittel";
   config.audio_input = "default";
-  ui_.state.audio_devices = {"default"};
+  ui_.state.audio_devices = {{"default", "default"}};
   ui_.frame();
 }
 
 void UiTest::set(const std::string& name, const std::optional<std::string>& value) {
   env_.push(name, value);
+}
+
+bool UiTest::frames_until_idle(std::chrono::milliseconds limit) {
+  return wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.recording;
+      },
+      limit);
 }
 
 std::vector<std::string> UiTest::texts_starting(const std::string& prefix) const {

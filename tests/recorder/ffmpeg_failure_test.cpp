@@ -3,20 +3,15 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/process.h"
 #include "recorder/ffmpeg_failure.h"
+#include "test_support.h"
 
 namespace ravelo {
 namespace {
 
-// Error output of real FFmpeg runs with Ravelo's command line, copied beside
-// the test program (see ffmpeg_failures/ in the test sources).
+// Error output of real FFmpeg runs with Ravelo's command line.
 std::string fixture(const std::string& name) {
-  const std::string path = platform::join_path(
-      platform::join_path(platform::executable_dir(), "ffmpeg_failures"), name);
-  auto text = platform::read_file(path);
-  EXPECT_TRUE(text.has_value()) << path;
-  return text ? *text : std::string();
+  return testing::fixture_text(platform::join_path("ffmpeg_failures", name));
 }
 
 TEST(FfmpegFailure, NamesTheCauseOfRealFailures) {
@@ -77,7 +72,7 @@ TEST(FfmpegFailure, UnknownFailuresShowTheLastErrorLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const FfmpegFailure failure = explain_ffmpeg_failure(c.log);
-    EXPECT_EQ(failure.sentence, "FFmpeg wurde mit einem Fehler beendet.");
+    EXPECT_EQ(failure.sentence, "FFmpeg wurde unerwartet beendet.");
     EXPECT_EQ(failure.line, c.line);
   }
   EXPECT_EQ(explain_ffmpeg_failure(" \r\n\r").line, "");

@@ -15,6 +15,7 @@
 #include "recorder/ffmpeg_invocations.h"
 #include "recorder/finishing_copy.h"
 #include "recorder/mp4_file.h"
+#include "recorder/recording_verdict.h"
 #include "recorder/session.h"
 #include "test_support.h"
 
@@ -58,6 +59,7 @@ class RealRecordingTest : public ::testing::Test {
   std::optional<RecordingSession> recording_;
   std::string status_;
   std::optional<std::string> last_file_;
+  std::string details_;
 };
 
 TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
@@ -65,12 +67,23 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   RAVELO_REQUIRE_ENVIRONMENT(platform::get_env("DISPLAY") && platform::get_env("PULSE_SERVER"),
                              "Xvfb and PulseAudio (scripts/services.sh)");
   config_.audio_input = " " + linux_audio_source() + " ";
+  const auto started = std::chrono::steady_clock::now();
   start_recording(recording_, config_, status_);
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
+  // Three seconds from the first fragment on: a loaded machine may take a
+  // second or more to open the inputs.
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        auto file = read_mp4_file(path);
+        return file && holds_picture(*file);
+      },
+      20s));
+  const auto pictured = std::chrono::steady_clock::now();
   platform::sleep_ms(3000);
   poll_recording(recording_, status_, last_file_);
   ASSERT_TRUE(recording_) << "FFmpeg ended by itself: " << status_;
+  const auto stopped = std::chrono::steady_clock::now();
   stop_recording(recording_, status_, last_file_);
 
   EXPECT_EQ(status_, "Aufnahme gespeichert: " + path);
@@ -86,7 +99,10 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
                           "color_range=tv"}) {
     EXPECT_TRUE(has(facts, tag)) << tag;
   }
-  EXPECT_NEAR(duration_of(facts), 3.0, 1.0);
+  // All from the first picture on, nothing from before the start.
+  const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
+  EXPECT_GE(duration_of(facts), seconds(stopped - pictured) - 0.5);
+  EXPECT_LE(duration_of(facts), seconds(stopped - started) + 0.5);
   // Recorded in fragments, then finished into an ordinary file with the
   // index at the front; nothing else is left in the folder.
   auto summary = read_mp4_file(path);

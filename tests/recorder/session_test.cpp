@@ -81,7 +81,7 @@ class SessionTest : public ::testing::Test {
   bool poll_until_ended(std::chrono::milliseconds limit = 10s) {
     return testing::wait_until(
         [&] {
-          poll_recording(recording_, status_, last_file_);
+          poll_recording(recording_, status_, last_file_, details_);
           return !recording_;
         },
         limit);
@@ -106,6 +106,7 @@ class SessionTest : public ::testing::Test {
   std::optional<RecordingSession> recording_;
   std::string status_ = "Bereit";
   std::optional<std::string> last_file_;
+  std::string details_;
 };
 
 TEST_F(SessionTest, StartWhileRecordingAndStopWhileIdleChangeNothing) {
@@ -220,18 +221,22 @@ TEST_F(SessionTest, FfmpegEndingByItselfIsExplainedAndNothingIsKeptWithoutAPictu
     const char* why;
     std::string exit_text;
     std::string expected_status;
+    std::string expected_details;
   };
   const Case cases[] = {
       {"disk full", "[mp4 @ 0x1] Error writing trailer: No space left on device\n",
        "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. Der Datenträger ist voll: die "
        "Aufnahme konnte nicht vollständig gespeichert werden. (FFmpeg: [mp4 @ 0x1] Error writing "
-       "trailer: No space left on device)"},
+       "trailer: No space left on device)",
+       "[mp4 @ 0x1] Error writing trailer: No space left on device\n"},
       {"unknown error", "Something odd happened\nlast words\n",
-       "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. FFmpeg wurde mit einem Fehler "
-       "beendet. (FFmpeg: Something odd happened\nlast words)"},
+       "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. FFmpeg wurde unerwartet "
+       "beendet. (FFmpeg: Something odd happened\nlast words)",
+       "Something odd happened\nlast words\n"},
       {"no error output", "",
        "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. FFmpeg wurde ohne eine Meldung "
-       "beendet."},
+       "beendet.",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -242,6 +247,7 @@ TEST_F(SessionTest, FfmpegEndingByItselfIsExplainedAndNothingIsKeptWithoutAPictu
     ASSERT_TRUE(recording_) << status_;
     ASSERT_TRUE(poll_until_ended());
     EXPECT_EQ(status_, c.expected_status);
+    EXPECT_EQ(details_, c.expected_details);
     EXPECT_EQ(last_file_, "earlier.mp4");
     EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{});
   }
@@ -314,7 +320,7 @@ TEST_F(SessionTest, FfmpegThatDiedJustBeforeTheStopIsReported) {
   platform::sleep_ms(600);  // gone, but no poll has seen it yet
   stop();
   EXPECT_EQ(status_, "Aufnahme unvollständig gespeichert: " + path +
-                         ". FFmpeg wurde mit einem Fehler beendet. (FFmpeg: Conversion failed!)");
+                         ". FFmpeg wurde unerwartet beendet. (FFmpeg: Conversion failed!)");
   EXPECT_EQ(last_file_, path);
 }
 

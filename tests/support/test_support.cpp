@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -85,6 +87,14 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 std::string read_file_bytes(const std::string& path) {
   auto bytes = platform::read_file(path);
   return bytes ? *bytes : std::string();
+}
+
+std::string fixture_text(const std::string& relative_path) {
+  const std::string path =
+      platform::join_path(platform::join_path(platform::executable_dir(), "fixtures"), relative_path);
+  auto text = platform::read_file(path);
+  if (!text) ADD_FAILURE() << "no fixture " << path;
+  return text.value_or("");
 }
 
 void write_file_bytes(const std::string& path, const std::string& bytes) {
