@@ -88,16 +88,28 @@ nothing_but_recordings() {
   shopt -u nullglob
 }
 
+# The recording in folder $1 has written its first fragment with a picture.
+has_picture() {
+  local f
+  f=$(find "$1" -maxdepth 1 -name '*.mp4' | head -1)
+  [ -n "$f" ] && ffprobe -v error -select_streams v -show_entries stream=codec_type -of csv=p=0 \
+    "$f" 2>/dev/null | grep -q video
+}
+
+# record_seconds SECONDS [FOLDER]: with a folder, counted from the first
+# picture in the file, as a loaded machine may take a second or two to open
+# the inputs.
 record_seconds() {
   ctrl_r
   wait_for 10 has_ffmpeg || return 1
+  if [ -n "${2:-}" ]; then wait_for 20 has_picture "$2" || return 1; fi
   sleep "$1"
 }
 
 # --- FFmpeg killed (SIGKILL) after 5 s: the fragments up to then play
 home="$work/kill-ffmpeg"
 start_ravelo "$home" "$home/out"
-record_seconds 5
+record_seconds 5 "$home/out"
 victim=$(ffmpeg_of "$pid")
 kill -KILL "$victim"
 check "a killed FFmpeg is noticed" wait_for 15 no_ffmpeg
@@ -111,7 +123,7 @@ kill "$pid"; wait "$pid"; pid=""
 # --- ravelo killed (SIGKILL) after 5 s: its guardian ends FFmpeg cleanly
 home="$work/kill-ravelo"
 start_ravelo "$home" "$home/out"
-record_seconds 5
+record_seconds 5 "$home/out"
 recorder=$(ffmpeg_of "$pid")
 kill -KILL "$pid"; wait "$pid" 2>/dev/null; pid=""
 check "FFmpeg ends after ravelo was killed" wait_for 10 is_gone "$recorder"
@@ -121,7 +133,7 @@ check "after ravelo was killed at 5 s the file plays for at least 3.5 s" at_leas
 # --- a logout: SIGTERM to ravelo, the guardian and FFmpeg at once
 home="$work/logout"
 start_ravelo "$home" "$home/out"
-record_seconds 5
+record_seconds 5 "$home/out"
 guardian=$(guardian_of "$pid")
 recorder=$(ffmpeg_of "$pid")
 kill -TERM "$pid" "$guardian" "$recorder"
