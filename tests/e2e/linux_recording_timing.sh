@@ -23,15 +23,9 @@ use_services "$work/services"
 trap 'stop_picture; stop_feeder; unload_timing_sink; end_program_and_services; rm -rf "$work"' EXIT
 load_timing_sink
 
-# FFmpeg runs under a guardian process (a child of ravelo).
-ffmpeg_child() {
-  local guardian
-  for guardian in $(pgrep -P "$pid"); do
-    pgrep -P "$guardian" -x ffmpeg
-  done | head -1
-}
-has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
-no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ] && [ -z "$(pgrep -P "$pid" -x ffmpeg)" ]; }
+# Neither the recording FFmpeg nor the one finishing the file (a child of
+# ravelo itself).
+nothing_records() { no_ffmpeg_child && [ -z "$(pgrep -P "$pid" -x ffmpeg)" ]; }
 
 # --- sync: flashes and beeps at uneven intervals, recorded through Ctrl+R
 home="$work/home-sync"
@@ -57,7 +51,7 @@ sleep 4
 import -window root "$shots/test-picture-recording.png"
 sleep 10
 ctrl_r
-check "a second Ctrl+R ends the recording" wait_for 30 no_ffmpeg_child
+check "a second Ctrl+R ends the recording" wait_for 30 nothing_records
 stop_picture
 stop_feeder
 sleep 1

@@ -19,17 +19,6 @@ source "$here/common.bash"
 use_services "$work/services"
 trap 'end_program_and_services; rm -rf "$work"' EXIT
 
-# FFmpeg runs under a guardian process (a child of ravelo), so it is a
-# grandchild.
-ffmpeg_child() {
-  local guardian
-  for guardian in $(pgrep -P "$pid"); do
-    pgrep -P "$guardian" -x ffmpeg
-  done | head -1
-}
-has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
-no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
-
 # A fresh user: the defaults, ~/.config/ravelo/config.json, ~/Videos/Ravelo.
 start_ravelo() {
   local home="$1"
