@@ -6,7 +6,7 @@
 #include "main/recent_panel.h"
 #include "main/recording_controls.h"
 #include "main/settings_panel.h"
-#include "platform/text.h"
+#include "main/status_panel.h"
 
 namespace ravelo {
 namespace {
@@ -42,11 +42,9 @@ void draw_central_area(Ui& ui, AppState& state) {
     });
     ui.space(10);
     ui.separator();
-    ui.wrapped_label(state.status);
-    if (state.last_file) {
-      // Wrapped like the status, so a long path is not cut off at the edge.
-      ui.wrapped_label("Letzte Datei: " + text::path_to_text(*state.last_file));
-    }
+    draw_status(ui, state);
+    draw_last_file_actions(ui, state);
+    draw_status_details(ui, state);
     draw_recent_recordings(ui, state);
   });
 }

@@ -8,6 +8,7 @@
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
+#include "platform/console_events.h"
 
 namespace ravelo {
 namespace {
@@ -17,7 +18,7 @@ constexpr WindowOptions main_window{
 
 void run_frames(Window& window, AppState& state) {
   std::string title = main_window.title;
-  while (!window.close_requested()) {
+  while (!window.close_requested() && !platform::console_end_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
     Ui ui(window.text_styles());
@@ -45,10 +46,14 @@ int main() {
   // Built once, after the window and its context exist, before the first frame.
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
   ravelo::open_global_hotkeys(*state);
+  ravelo::platform::watch_console_end();
   ravelo::run_frames(**window, *state);
   ravelo::save_waiting_settings(*state);
   // The window goes first; ending a running recording may take a moment.
+  // A close, or the console's request to end, saves it as a stop does.
   window->reset();
+  ravelo::stop_recording(*state);
   state.reset();
+  ravelo::platform::console_end_handled();
   return 0;
 }

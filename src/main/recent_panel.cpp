@@ -32,10 +32,13 @@ std::string format_length(std::optional<double> seconds) {
   return std::to_string(whole / 60 % 60) + hms.substr(hms.size() - 3);
 }
 
-void draw_recent_recordings(Ui& ui, AppState& state) {
+void draw_last_file_actions(Ui& ui, AppState& state) {
   if (state.last_file && !state.recording) {
     ui.scoped(-1, [&] { open_buttons(ui, state, *state.last_file); });
   }
+}
+
+void draw_recent_recordings(Ui& ui, AppState& state) {
   // The window never scrolls: as many rows as fit below (none at the
   // smallest size with the advanced settings open).
   const float row = ui.button_row_height();

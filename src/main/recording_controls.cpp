@@ -28,7 +28,7 @@ void draw_recording_controls(Ui& ui, AppState& state) {
   const char* caption = recording                  ? "Aufnahme stoppen"
                         : state.aids.countdown_ends ? "Countdown abbrechen"
                                                     : "Aufnahme starten";
-  if (ui.big_button(caption, recording)) toggle_recording(state);
+  if (ui.big_button(caption, "record", recording)) toggle_recording(state);
   ui.column_beside(button_height, state.recording ? 2 : 1,
                    [&] { draw_recording_status(ui, state); });
 }

@@ -7,11 +7,17 @@
 #include "config/config_storage.h"
 #include "main/choice_row.h"
 #include "recorder/audio_devices.h"
+#include "recorder/capture_command.h"
 
 namespace ravelo {
 namespace {
 
-constexpr std::array<Choice<std::uint32_t>, 3> fps_choices{{{30, "30"}, {60, "60"}, {120, "120"}}};
+constexpr std::array<Choice<std::uint32_t>, 7> fps_choices{
+    {{15, "15"}, {24, "24"}, {25, "25"}, {30, "30"}, {50, "50"}, {60, "60"}, {120, "120"}}};
+
+bool is_offered(std::uint32_t fps) {
+  return std::ranges::find(fps_choices, fps, &Choice<std::uint32_t>::value) != fps_choices.end();
+}
 
 const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 
@@ -21,6 +27,16 @@ void choose(T& field, const T& value) {
   if (field != value) field = value;
 }
 
+void fps_row(Ui& ui, std::uint32_t& fps) {
+  choice_row(ui, "FPS:", fps_choices, fps);
+  // A value from the file that is none of the choices shows as what it is,
+  // selected; one a recording cannot use, with the rate it gets instead.
+  if (!is_offered(fps)) {
+    ui.same_line();
+    (void)ui.selectable(fps_label(fps).c_str(), true);
+  }
+}
+
 void quality_row(Ui& ui, std::string& quality) {
   ui.row_label("Qualität:");
   if (auto clicked = ui.combo("##quality", quality, quality_levels)) {
@@ -28,11 +44,21 @@ void quality_row(Ui& ui, std::string& quality) {
   }
 }
 
+// What the list shows for the stored device: its label when listed, else
+// the stored name itself (typed by hand, or of a device not there now).
+std::string shown_device(const AppState& state) {
+  for (const AudioDevice& device : state.audio_devices) {
+    if (device.name == state.config.audio_input) return device.label;
+  }
+  return state.config.audio_input;
+}
+
 void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
-  if (auto clicked = ui.combo("##audio_source", state.config.audio_input, state.audio_devices,
-                              "Neu erkennen")) {
-    choose(state.config.audio_input, state.audio_devices[*clicked]);
+  std::vector<std::string> labels;
+  for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
+  if (auto clicked = ui.combo("##audio_source", shown_device(state), labels, "Neu erkennen")) {
+    choose(state.config.audio_input, state.audio_devices[*clicked].name);
   }
   ui.same_line();
   if (ui.button("Neu erkennen")) {
@@ -42,18 +68,24 @@ void audio_source_row(Ui& ui, AppState& state) {
 
 }  // namespace
 
-void take_detected_devices(AppState& state, std::vector<std::string> devices) {
+std::string fps_label(std::uint32_t fps) {
+  const std::uint32_t used = recording_fps(fps);
+  if (used == fps) return std::to_string(fps);
+  return std::to_string(fps) + " (begrenzt auf " + std::to_string(used) + ")";
+}
+
+void take_detected_devices(AppState& state, std::vector<AudioDevice> devices) {
   state.audio_devices = std::move(devices);
   const auto& list = state.audio_devices;
   if (list.empty()) return;  // detect_audio_devices never gives an empty list
-  if (std::find(list.begin(), list.end(), state.config.audio_input) == list.end()) {
-    state.config.audio_input = list.front();
+  if (std::ranges::find(list, state.config.audio_input, &AudioDevice::name) == list.end()) {
+    state.config.audio_input = list.front().name;
   }
 }
 
 void draw_recording_settings(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;
-  choice_row(ui, "FPS:", fps_choices, config.fps);
+  fps_row(ui, config.fps);
   quality_row(ui, config.quality);
   audio_source_row(ui, state);
   ui.row_label("Audio manuell:");

@@ -36,7 +36,7 @@ class Window {
 
   bool close_requested() const;
   void set_title(const std::string& title);
-  // The key events since the previous call and the modifier state now.
+  // The key events since the previous call.
   FrameInput take_input();
   // Builds the glyph atlas anew first when the last frames showed
   // characters it lacks.
@@ -51,7 +51,6 @@ class Window {
  private:
   Window() = default;
   static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
-  bool key_held(int key) const;
 
   GLFWwindow* window_ = nullptr;
   void (*next_key_callback_)(GLFWwindow*, int, int, int, int) = nullptr;

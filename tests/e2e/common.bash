@@ -72,8 +72,8 @@ ctrl_r() {
 
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-# The FFmpeg of the Linux program $pid: it runs under a guardian process (a
-# child of ravelo), so it is a grandchild.
+# FFmpeg of the program under test ($pid, Linux): it runs under a guardian
+# process (a child of ravelo), so it is a grandchild.
 ffmpeg_child() {
   local guardian
   for guardian in $(pgrep -P "$pid"); do

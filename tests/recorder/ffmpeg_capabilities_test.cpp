@@ -15,7 +15,7 @@
 namespace ravelo {
 namespace {
 
-using testing::fixture;
+std::string fixture(const std::string& name) { return testing::fixture_text(name); }
 
 bool has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();

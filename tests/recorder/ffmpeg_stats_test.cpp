@@ -80,13 +80,13 @@ TEST(FfmpegStatsLog, ReadsTheRealCapturedOutput) {
     FfmpegStats last;
   };
   const Case cases[] = {
-      {"normal", testing::fixture("ffmpeg_stats_normal.log"), {236, 34, 33, 18 * 1024, 7.83, 1.12, true}},
-      {"4K behind", testing::fixture("ffmpeg_stats_4k_behind.log"), {432, 420, 0, 113 * 1024, 7.15, 0.346, true}},
-      {"1080p duplicates", testing::fixture("ffmpeg_stats_1080p_duplicates.log"),
+      {"normal", testing::fixture_text("ffmpeg_stats_normal.log"), {236, 34, 33, 18 * 1024, 7.83, 1.12, true}},
+      {"4K behind", testing::fixture_text("ffmpeg_stats_4k_behind.log"), {432, 420, 0, 113 * 1024, 7.15, 0.346, true}},
+      {"1080p duplicates", testing::fixture_text("ffmpeg_stats_1080p_duplicates.log"),
        {549, 475, 0, 59 * 1024, 9.10, 1.13, true}},
       // The Windows FFmpeg 4.1 under wine (gdigrab, no sound): CRLF line ends
       // around the statistics lines.
-      {"Windows FFmpeg 4.1", testing::fixture("ffmpeg_stats_wine_gdigrab.log"),
+      {"Windows FFmpeg 4.1", testing::fixture_text("ffmpeg_stats_wine_gdigrab.log"),
        {180, 2, 0, 11 * 1024, 5.90, 0.986, true}},
   };
   for (const auto& c : cases) {

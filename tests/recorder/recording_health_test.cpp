@@ -48,13 +48,13 @@ TEST(RecordingHealth, JudgesRealRecordings) {
     double min_pictures, max_pictures;  // per second at the last line
   };
   const Case cases[] = {
-      {"normal: the drops of the first second do not last", testing::fixture("ffmpeg_stats_normal.log"), 30,
+      {"normal: the drops of the first second do not last", testing::fixture_text("ffmpeg_stats_normal.log"), 30,
        false, 27, 33},
-      {"4K: far behind", testing::fixture("ffmpeg_stats_4k_behind.log"), 60, true, 0, 10},
+      {"4K: far behind", testing::fixture_text("ffmpeg_stats_4k_behind.log"), 60, true, 0, 10},
       {"1080p: speed is fine, but most frames are duplicates",
-       testing::fixture("ffmpeg_stats_1080p_duplicates.log"), 60, true, 0, 20},
+       testing::fixture_text("ffmpeg_stats_1080p_duplicates.log"), 60, true, 0, 20},
       {"Windows FFmpeg 4.1 under wine: gdigrab at 30 fps keeps up",
-       testing::fixture("ffmpeg_stats_wine_gdigrab.log"), 30, false, 27, 33},
+       testing::fixture_text("ffmpeg_stats_wine_gdigrab.log"), 30, false, 27, 33},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "main/app_state.h"
+#include "main/widgets.h"
+
+namespace ravelo {
+
+// Below the settings: the status message and the last saved file.
+void draw_status(Ui& ui, const AppState& state);
+// Behind a failure, the collapsed "Details" with FFmpeg's whole log; its box
+// takes the room that is left.
+void draw_status_details(Ui& ui, const AppState& state);
+
+}  // namespace ravelo
