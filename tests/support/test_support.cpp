@@ -64,6 +64,8 @@ const std::vector<std::string>& fake_ffmpeg_variables() {
       "FAKE_FFMPEG_STDERR_BYTES", "FAKE_FFMPEG_EXIT",           "FAKE_FFMPEG_STARTUP_STDERR",
       "FAKE_FFMPEG_EXIT_AFTER_MS", "FAKE_FFMPEG_EXIT_TEXT",     "FAKE_FFMPEG_ON_Q",
       "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",
+      "FAKE_FFMPEG_SLEEP_MS",     "FAKE_FFMPEG_HOLDER_FILE",
+      "FAKE_FFMPEG_HEARTBEAT_FILE",
   };
   return names;
 }
