@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/client_config.h"
+#include "main/redraw.h"
+#include "recorder/background_runner.h"
 #include "recorder/session.h"
 
 namespace ravelo {
@@ -15,13 +19,26 @@ struct AppState {
   std::string status = "Bereit";
   std::vector<std::string> audio_devices;
   std::optional<std::string> last_file;
+
+  // What the background is doing, for the drawing and the shortcut.
+  bool listing_devices = false;  // a device listing runs; the list shows that it searches
+  bool start_waiting = false;    // a start asked for during the listing runs after it
+  bool starting = false;         // FFmpeg is being started
+  bool finishing = false;        // a recording is being stopped and its file finished
+  // The first listing is still to be asked for (by the first frame).
+  bool startup_listing_pending = false;
+  // The configuration named no audio device: the first listed one is taken.
+  bool device_from_listing = false;
+  std::uint64_t recording_size = 0;  // the output file's length at the last frame
+  RedrawState redraw;
+
+  // Last, so that it goes first: its worker may still finish a recording,
+  // and its undelivered results point into this state.
+  std::unique_ptr<BackgroundRunner> runner = std::make_unique<BackgroundRunner>();
 };
 
-// Loads the configuration, lists the audio devices, status "Bereit".
+// Loads the configuration, status "Bereit"; no FFmpeg runs here. The first
+// frame asks for the device listing.
 AppState build_app_state();
-
-inline void start_recording(AppState& s) { start_recording(s.recording, s.config, s.status); }
-inline void stop_recording(AppState& s) { stop_recording(s.recording, s.status, s.last_file); }
-inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status); }
 
 }  // namespace ravelo

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
-#include "recorder/audio_devices.h"
+#include "main/background_actions.h"
 
 namespace ravelo {
 namespace {
@@ -15,6 +15,8 @@ struct FpsChoice {
   const char* label;
 };
 constexpr std::array<FpsChoice, 3> fps_choices{{{30, "30"}, {60, "60"}, {120, "120"}}};
+
+constexpr const char* searching_caption = "Suche Audiogeräte …";
 
 const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 
@@ -43,26 +45,18 @@ void quality_row(Ui& ui, std::string& quality) {
 
 void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
-  if (auto clicked = ui.combo("##audio_source", state.config.audio_input, state.audio_devices,
-                              "Neu erkennen")) {
+  if (state.listing_devices) {
+    // Nothing to choose from while the listing runs.
+    (void)ui.combo("##audio_source", searching_caption, {}, "Neu erkennen");
+  } else if (auto clicked = ui.combo("##audio_source", state.config.audio_input,
+                                     state.audio_devices, "Neu erkennen")) {
     choose(state.config.audio_input, state.audio_devices[*clicked]);
   }
   ui.same_line();
-  if (ui.button("Neu erkennen")) {
-    take_detected_devices(state, detect_audio_devices(state.config.ffmpeg_path));
-  }
+  if (ui.button("Neu erkennen")) request_device_listing(state, ListingUse::redetect);
 }
 
 }  // namespace
-
-void take_detected_devices(AppState& state, std::vector<std::string> devices) {
-  state.audio_devices = std::move(devices);
-  const auto& list = state.audio_devices;
-  if (list.empty()) return;  // detect_audio_devices never gives an empty list
-  if (std::find(list.begin(), list.end(), state.config.audio_input) == list.end()) {
-    state.config.audio_input = list.front();
-  }
-}
 
 void draw_recording_settings(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;

@@ -16,8 +16,4 @@ void draw_recording_settings(Ui& ui, AppState& state);
 // The body of "Erweitert": the FFmpeg row and "Konfiguration speichern".
 void draw_advanced_settings(Ui& ui, ClientConfig& config, std::string& status);
 
-// What "Neu erkennen" does with a fresh device list: it replaces the old
-// one, and `audio_input` stays only if the list holds it.
-void take_detected_devices(AppState& state, std::vector<std::string> devices);
-
 }  // namespace ravelo

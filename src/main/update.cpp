@@ -1,21 +1,36 @@
 #include "main/update.h"
 
+#include <imgui.h>
+
+#include "main/background_actions.h"
 #include "main/layout.h"
 #include "main/shortcut.h"
+#include "platform/clock.h"
 
 namespace ravelo {
+namespace {
+
+std::optional<std::chrono::milliseconds> recording_for(const AppState& state) {
+  if (!state.recording) return std::nullopt;
+  const auto now = platform::mono_now();
+  const auto started = state.recording->started_at();
+  if (now < started) return std::chrono::milliseconds(0);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now - started);
+}
+
+}  // namespace
 
 void update(AppState& state, Frame& frame) {
-  if (shortcut_toggles(frame.input)) {
-    if (state.recording) {
-      stop_recording(state);
-    } else {
-      start_recording(state);
-    }
-  }
-  poll_recording(state);
+  const bool delivered = state.runner->deliver();
+  if (shortcut_toggles(frame.input)) toggle_recording(state);
+  watch_background(state);
   draw_main_window(frame.ui, state);
-  frame.repaint_after = repaint_interval;
+  const RedrawReasons reasons{
+      .input_arrived = frame.input_arrived || delivered || !frame.input.key_events.empty(),
+      .text_editing = ImGui::GetIO().WantTextInput,
+      .recording_for = recording_for(state),
+  };
+  frame.repaint_after = next_frame_after(state.redraw, reasons);
 }
 
 }  // namespace ravelo

@@ -245,9 +245,11 @@ bool Ui::button(const char* caption) {
   return clicked;
 }
 
-bool Ui::big_button(const char* caption) {
+bool Ui::big_button(const char* caption, bool enabled) {
   ImGui::PushFont(styles_.caption);
+  ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button(caption, ImVec2(points(220), points(56)));
+  ImGui::EndDisabled();
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());
   return clicked;

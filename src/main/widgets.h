@@ -93,8 +93,9 @@ class Ui {
   // `width` wide where the region has room, narrower otherwise.
   bool text_field(const char* id, std::string& value, float width);
   bool button(const char* caption);
-  // The 220 x 56 button with its caption in the caption style.
-  bool big_button(const char* caption);
+  // The 220 x 56 button with its caption in the caption style; a disabled
+  // one is drawn dimmed and never reports a click.
+  bool big_button(const char* caption, bool enabled = true);
 
  private:
   void begin_top_panel();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/frame_input.h"
@@ -37,8 +38,11 @@ class Window {
   FrameInput take_input();
   void begin_frame();
   void end_frame();
-  // Sleeps until an event arrives or `timeout` has passed.
-  void wait(std::chrono::milliseconds timeout);
+  // Sleeps until an event arrives or `timeout` has passed (nothing: until
+  // an event). True when an event ended the wait.
+  bool wait(std::optional<std::chrono::milliseconds> timeout);
+  // Ends a wait from any thread (an empty event).
+  static void wake();
 
   const TextStyles& text_styles() const { return styles_; }
 

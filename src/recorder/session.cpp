@@ -13,10 +13,6 @@
 namespace ravelo {
 namespace {
 
-constexpr const char* not_found_message =
-    "FFmpeg wurde nicht gefunden. Unter Linux bitte ffmpeg installieren; unter Windows "
-    "ffmpeg.exe in den PATH legen oder den Pfad eintragen.";
-
 // The command for this start. A start within the same second as the last one
 // would get that recording's name, and "-y" would overwrite it: take the next
 // free second instead.
@@ -34,7 +30,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
 
-  if (!probe_ffmpeg(program)) return fail(Error(not_found_message));
+  if (auto usable = ffmpeg_probes().check(program); !usable) return fail(std::move(usable.error()));
 
   if (!folder.empty()) {
     if (auto made = platform::create_directories(folder); !made) {
@@ -51,6 +47,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
   options.end_with_parent = true;
   auto child = platform::Child::spawn(command.program, command.arguments, options);
   if (!child) {
+    ffmpeg_probes().forget(program);
     return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
   }
 
@@ -70,7 +67,8 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
                           platform::mono_now(), std::move(log));
 }
 
-RecordingOutcome end_recording(RecordingSession session) {
+RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress) {
+  if (progress) progress("Wird gespeichert …");
   if (auto finished = session.finish(); !finished) {
     return {"Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text(), {}};
   }

@@ -61,13 +61,18 @@ struct RecordingOutcome {
   std::optional<std::string> saved_file;  // set only for a file that can be shown as the last one
 };
 
+// Short German progress texts of a stop ("Wird gespeichert … 45 %"); may be
+// called from the thread that runs the stop.
+using ProgressSink = std::function<void(std::string)>;
+
 // The blocking steps of a recording, free of any application state, so that
-// they can run on any thread: the start (probe, folder, FFmpeg and its reader),
+// they can run on any thread: the start (the probe unless the program passed
+// it unchanged before, folder, FFmpeg and its reader),
 // the stop with its finishing work, and the check for an FFmpeg that ended
 // by itself (nothing while it still runs).
 Result<RecordingSession> begin_recording(const ClientConfig& config,
                                          const ThreadStarter& start_thread = start_detached_thread);
-RecordingOutcome end_recording(RecordingSession session);
+RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress = {});
 std::optional<RecordingOutcome> ended_recording(RecordingSession& session);
 
 // The fields of the application state that the session operations act on.

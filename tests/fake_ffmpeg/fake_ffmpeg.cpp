@@ -55,9 +55,12 @@ void write_reports(const std::vector<std::string>& args) {
     (void)platform::write_file(*path, lines);
   }
   if (const auto path = platform::get_env("FAKE_FFMPEG_RUN_LOG")) {
-    // One line per run, so tests can count how often the program was started.
+    // One line per run, so tests can count how often the program was started
+    // and for what: "run" and the arguments, each after a space.
+    std::string line = "run";
+    for (const auto& arg : args) line += " " + arg;
     std::ofstream(std::filesystem::path(std::u8string(path->begin(), path->end())), std::ios::app)
-        << "run\n";
+        << line << "\n";
   }
   if (const auto path = platform::get_env("FAKE_FFMPEG_PID_FILE")) {
     (void)platform::write_file(*path, std::to_string(platform::current_process_id()));

@@ -71,16 +71,17 @@ class Faults : public UiTest {
     return wait_until(
         [&] {
           ui_.frame();
-          return !ui_.state.recording;
+          return !ui_.state.recording && !ui_.state.finishing;
         },
         limit);
   }
 
   void record_and_stop_in_window() {
     ui_.click("Aufnahme starten");
+    ASSERT_TRUE(ui_.settle());
     ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-    ui_.frame();
     ui_.click("Aufnahme stoppen");
+    ASSERT_TRUE(ui_.settle());
     EXPECT_FALSE(ui_.state.recording);
     EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
   }
@@ -100,11 +101,12 @@ TEST_F(Faults, ReadOnlyConfigurationFolderKeepsFileAndEdits) {
   EXPECT_EQ(ui_.state.config.fps, 120u);
 
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   EXPECT_EQ(ui_.state.status,
             "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text);
-  ui_.frame();
   ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
   EXPECT_EQ(read_file_bytes(config_file()), earlier);
 }
@@ -133,6 +135,7 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
   ASSERT_EQ(ui_.state.status, "Konfiguration gespeichert.");
 
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   ASSERT_TRUE(frames_until_idle(30s)) << "FFmpeg kept running on a full disk";
   EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: ")) << ui_.state.status;
@@ -151,6 +154,7 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
   const std::string pid_file = dir_.file("pid");
   set("FAKE_FFMPEG_PID_FILE", pid_file);
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   ASSERT_TRUE(wait_until([&] { return !read_file_bytes(pid_file).empty(); }, 5s));
   const std::string path = ui_.state.recording->output_path();

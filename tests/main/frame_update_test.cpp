@@ -2,10 +2,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "main/redraw.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -23,11 +25,13 @@ using FrameUpdate = testing::UiTest;
 TEST_F(FrameUpdate, CtrlRTogglesOncePerFrameHoweverManyREventsItHolds) {
   // Two events: toggling per event would start and stop again.
   ui_.frame(ctrl_with({r_press(), r_repeat()}));
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme läuft: ")) << ui_.state.status;
   const std::string path = ui_.state.recording->output_path();
 
   ui_.frame(ctrl_with({r_repeat(), r_repeat(), r_repeat(), r_repeat()}));
+  ASSERT_TRUE(ui_.settle());
   EXPECT_FALSE(ui_.state.recording);
   EXPECT_EQ(ui_.state.status, "Aufnahme gespeichert: " + path);
   EXPECT_EQ(ui_.state.last_file, path);
@@ -57,8 +61,10 @@ TEST_F(FrameUpdate, CtrlShiftRToggles) {
   FrameInput input = ctrl_with({r_press()});
   input.modifiers.shift = true;
   ui_.frame(input);
+  ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(ui_.state.recording);
   ui_.frame(input);
+  ASSERT_TRUE(ui_.settle());
   EXPECT_FALSE(ui_.state.recording);
 }
 
@@ -69,6 +75,7 @@ TEST_F(FrameUpdate, CtrlRInATextFieldStartsAndTheFieldKeepsItsInput) {
   const std::string folder = ui_.state.config.output_dir;
 
   ui_.frame(ctrl_with({r_press()}));
+  ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(ui_.state.recording);
   EXPECT_EQ(ImGui::GetActiveID(), field) << "the shortcut took the focus away";
   ui_.frame(FrameInput{{}, {r_release()}});
@@ -78,25 +85,67 @@ TEST_F(FrameUpdate, CtrlRInATextFieldStartsAndTheFieldKeepsItsInput) {
   EXPECT_EQ(ui_.state.config.output_dir, folder + "x");
 }
 
-TEST_F(FrameUpdate, AsksForTheNextFrameIn250MsIdleAndRecording) {
-  EXPECT_EQ(ui_.repaint_after, 250ms);
-  ui_.frame(ctrl_with({r_press()}));
-  ASSERT_TRUE(ui_.state.recording);
+// After input the toolkit gets a few frames to settle; then an idle window
+// asks for none until the next event.
+TEST_F(FrameUpdate, AnIdleWindowAsksForNoFrameOnceSettled) {
   ui_.frame();
-  EXPECT_EQ(ui_.repaint_after, 250ms);
+  int asked = 0;
+  for (int i = 0; i < 10 && ui_.repaint_after; ++i) {
+    ++asked;
+    ui_.timer_frame();
+  }
+  EXPECT_FALSE(ui_.repaint_after) << "frames without a reason";
+  EXPECT_LE(asked, settle_frames_after_input);
+  EXPECT_GE(asked, 1) << "no frame to settle after input";
 }
 
-TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
+// A recording asks for the frame that shows the next second, and no sooner
+// once settled.
+TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
+  ui_.frame(ctrl_with({r_press()}));
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  for (int i = 0; i < settle_frames_after_input; ++i) ui_.timer_frame();
+  ASSERT_TRUE(ui_.repaint_after);
+  EXPECT_GT(*ui_.repaint_after, 500ms) << "more than one frame per second";
+  EXPECT_LE(*ui_.repaint_after, 1005ms);
+  std::this_thread::sleep_for(*ui_.repaint_after);
+  ui_.timer_frame();
+  EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
+}
+
+TEST_F(FrameUpdate, AFieldBeingEditedAsksForItsCursorToBlink) {
+  ui_.click("##output_dir");
+  for (int i = 0; i < settle_frames_after_input; ++i) ui_.timer_frame();
+  EXPECT_EQ(ui_.repaint_after, cursor_blink_delay);
+}
+
+// A finished background job wakes the loop, and the frame it wakes takes
+// its result.
+TEST_F(FrameUpdate, AFinishedBackgroundJobWakesTheLoop) {
+  std::atomic<int> wakes{0};
+  ui_.state.runner->set_wake([&wakes] { ++wakes; });
+  ui_.click("Neu erkennen");
+  ASSERT_TRUE(ui_.state.runner->wait_idle(10s));
+  EXPECT_GE(wakes.load(), 1);
+  EXPECT_TRUE(ui_.state.listing_devices) << "taken before a frame ran";
+  ui_.timer_frame();
+  EXPECT_FALSE(ui_.state.listing_devices);
+  ui_.state.runner->set_wake({});
+}
+
+TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItself) {
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
   set("FAKE_FFMPEG_EXIT_TEXT", "audio: Input/output error\n");
   ui_.frame(ctrl_with({r_press()}));
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
 
   const bool ended = testing::wait_until(
       [&] {
         ui_.frame();
-        return !ui_.state.recording;
+        return !ui_.state.recording && !ui_.state.finishing;
       },
       10s);
   ASSERT_TRUE(ended);

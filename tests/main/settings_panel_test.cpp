@@ -93,21 +93,57 @@ TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
     ui_.state.config.audio_input = c.before;
     ui_.frame();
     ui_.click("Neu erkennen");
+    ASSERT_TRUE(ui_.settle());
     EXPECT_EQ(ui_.state.audio_devices, (std::vector<std::string>{"Eins", "Zwei"}));
     EXPECT_EQ(ui_.state.config.audio_input, c.after) << "before: " << c.before;
     EXPECT_EQ(ui_.state.status, "Bereit");
   }
 }
 
-TEST_F(SettingsPanel, RedetectWithoutAWorkingFfmpegLeavesDefault) {
-  ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
-  ui_.state.config.audio_input = "Mikrofon";
-  ui_.state.audio_devices = {"Mikrofon"};
+// A listing that fails, or finds nothing, leaves the list and the choice
+// as they were, and says why.
+TEST_F(SettingsPanel, RedetectThatFailsKeepsTheListAndTheChosenDevice) {
+  const std::string missing = dir_.file("no-such-ffmpeg");
+  struct Case {
+    const char* why;
+    std::string program;
+    std::string status_start;
+  };
+  const Case cases[] = {
+      {"missing program", missing,
+       "Audiogeräte konnten nicht erkannt werden: FFmpeg kann nicht gestartet werden: " + missing},
+      {"nothing listed", testing::fake_ffmpeg_path(), "Keine Audiogeräte gefunden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ui_.state.config.ffmpeg_path = c.program;
+    ui_.state.config.audio_input = "Mikrofon";
+    ui_.state.audio_devices = {"Mikrofon", "Headset"};
+    ui_.frame();
+    ui_.click("Neu erkennen");
+    ASSERT_TRUE(ui_.settle());
+    EXPECT_EQ(ui_.state.audio_devices, (std::vector<std::string>{"Mikrofon", "Headset"}));
+    EXPECT_EQ(ui_.state.config.audio_input, "Mikrofon");
+    EXPECT_TRUE(testing::starts_with(ui_.state.status, c.status_start)) << ui_.state.status;
+  }
+}
+
+// While the listing runs the list says it is searching; the chosen device
+// comes back with the result.
+TEST_F(SettingsPanel, TheListShowsThatItSearchesWhileTheListingRuns) {
+  list_two_devices();
+  set("FAKE_FFMPEG_SLEEP_MS", "1500");
+  ui_.state.config.audio_input = "Zwei";
   ui_.frame();
   ui_.click("Neu erkennen");
-  EXPECT_EQ(ui_.state.audio_devices, std::vector<std::string>{"default"});
-  EXPECT_EQ(ui_.state.config.audio_input, "default");
-  EXPECT_EQ(ui_.state.status, "Bereit");
+  ui_.frame();
+  EXPECT_TRUE(ui_.state.listing_devices);
+  EXPECT_TRUE(ui_.shows("Suche Audiogeräte …"));
+  EXPECT_FALSE(ui_.shows("Zwei"));
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.shows("Suche Audiogeräte …"));
+  EXPECT_TRUE(ui_.shows("Zwei"));
+  EXPECT_EQ(ui_.state.audio_devices, (std::vector<std::string>{"Eins", "Zwei"}));
 }
 
 TEST_F(SettingsPanel, SaveWritesTheConfigurationAndSaysSo) {

@@ -25,6 +25,12 @@ class UiHarness {
   // One frame. The key events also reach ImGui, as the window glue's
   // callbacks would pass them on.
   void frame(const FrameInput& input = {});
+  // A frame the loop would draw for its own timer, with no event before it.
+  void timer_frame();
+  // Waits (up to 20 s) until the background has nothing left to do, then
+  // runs two frames: one takes the results, the next shows the captions.
+  // False when the background did not finish in time.
+  bool settle();
   // Moves onto the item drawn last frame with this text (at `x_fraction`
   // of its width), presses and releases the primary button: three frames.
   void click(std::string_view text, float x_fraction = 0.5f);
@@ -43,6 +49,8 @@ class UiHarness {
   std::optional<std::chrono::milliseconds> repaint_after;  // of the last frame
 
  private:
+  void run_frame(const FrameInput& input, bool input_arrived);
+
   float width_;
   float height_;
   TextStyles styles_;
