@@ -19,8 +19,9 @@ const ImWchar body_ranges[] = {
     0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x052F, 0x2000, 0x206F, 0xFFFD, 0xFFFD, 0,
 };
 // ... while headings, the hint and the button caption are the program's own
-// texts: Latin-1 keeps their glyph atlas, built at start, small.
-const ImWchar own_text_ranges[] = {0x0020, 0x00FF, 0};
+// texts: Latin-1 and the ellipsis of the busy captions keep their glyph
+// atlas, built at start, small.
+const ImWchar own_text_ranges[] = {0x0020, 0x00FF, 0x2026, 0x2026, 0};
 
 ImFont* add_ttf(const std::string& data, float pixels, const ImWchar* glyph_ranges) {
   // The atlas frees what it owns, so each font gets its own copy.
