@@ -52,6 +52,15 @@ close_and_wait() {
   pid=""
 }
 
+# A configuration for HOME that records with the fake FFmpeg into HOME/out.
+fake_ffmpeg_config() {
+  mkdir -p "$1/.config/ravelo"
+  cat >"$1/.config/ravelo/config.json" <<JSON
+{ "output_dir": "$1/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
+  "quality": "Mittel", "audio_input": "default" }
+JSON
+}
+
 streams_are_h264_and_aac() {
   local codecs
   codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$1" | sort | tr '\n' ' ')
@@ -131,11 +140,7 @@ check "after FFmpeg ended by itself closing exits with 0" test "$exit_code" = 0
 # (the X connection, the OpenGL driver's files, the sound server...): the
 # fake FFmpeg lists what it holds open.
 home="$work/home-fds"
-mkdir -p "$home/.config/ravelo"
-cat >"$home/.config/ravelo/config.json" <<JSON
-{ "output_dir": "$home/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
-  "quality": "Mittel", "audio_input": "default" }
-JSON
+fake_ffmpeg_config "$home"
 export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_FD_REPORT="$work/fds.txt"
 start_ravelo "$home"
 ctrl_r
@@ -154,11 +159,7 @@ check "after the fd check closing exits with 0" test "$exit_code" = 0
 # --- an FFmpeg that never answers: the window draws at once and shows that
 # it searches for devices; the listing is ended after its time and says why
 home="$work/home-hanging"
-mkdir -p "$home/.config/ravelo"
-cat >"$home/.config/ravelo/config.json" <<JSON
-{ "output_dir": "$home/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
-  "quality": "Mittel", "audio_input": "default" }
-JSON
+fake_ffmpeg_config "$home"
 export FAKE_FFMPEG_SLEEP_MS=600000 FAKE_FFMPEG_HEARTBEAT_FILE="$work/hang-beat"
 (cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" "$ravelo" >"$home.out" 2>"$home.err") &
 pid=$!
@@ -190,11 +191,7 @@ check "after a hanging FFmpeg closing exits with 0" test "$exit_code" = 0
 # --- a stop that takes its time: the button says it saves, and a close
 # meanwhile still ends with a finished file
 home="$work/home-finishing"
-mkdir -p "$home/.config/ravelo"
-cat >"$home/.config/ravelo/config.json" <<JSON
-{ "output_dir": "$home/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
-  "quality": "Mittel", "audio_input": "default" }
-JSON
+fake_ffmpeg_config "$home"
 export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_FINISH_MS=3000
 start_ravelo "$home"
 ctrl_r
