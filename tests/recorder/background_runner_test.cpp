@@ -53,12 +53,15 @@ TEST(BackgroundRunner, PostedResultsArriveBetweenJobsResults) {
 // ask for it (the end of a recording) and drops the rest; the results it
 // never delivered are destroyed, not run.
 TEST(BackgroundRunner, AtExitRunsOnlyTheJobsThatAskForIt) {
+  std::atomic<bool> started{false};
   std::atomic<bool> release{false};
   std::vector<std::string> ran;  // jobs run one after another on the worker
   auto result_runs = std::make_shared<std::atomic<int>>(0);
+  std::thread releaser;
   {
     BackgroundRunner runner;
     runner.submit([&]() -> BackgroundRunner::Result {
+      started = true;
       while (!release) std::this_thread::sleep_for(1ms);
       ran.push_back("running");
       return [result_runs] { ++*result_runs; };
@@ -73,12 +76,14 @@ TEST(BackgroundRunner, AtExitRunsOnlyTheJobsThatAskForIt) {
           return [result_runs] { ++*result_runs; };
         },
         BackgroundRunner::AtExit::run);
-    std::thread releaser([&] {
+    while (!started) std::this_thread::sleep_for(1ms);
+    // Released only once the runner is going away.
+    releaser = std::thread([&] {
       std::this_thread::sleep_for(100ms);
       release = true;
     });
-    releaser.detach();
   }
+  releaser.join();
   EXPECT_EQ(ran, (std::vector<std::string>{"running", "kept"}));
   EXPECT_EQ(result_runs->load(), 0);
 }
