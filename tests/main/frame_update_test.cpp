@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "main/redraw.h"
+#include "config/config_storage.h"
+#include "platform/fs.h"
+#include "platform/system.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -132,6 +135,43 @@ TEST_F(FrameUpdate, AFinishedBackgroundJobWakesTheLoop) {
   ui_.timer_frame();
   EXPECT_FALSE(ui_.state.listing_devices);
   ui_.state.runner->set_wake({});
+}
+
+// The window's start: the state is built and the first frame drawn while
+// the device listing still sleeps; the list says it searches, and a Ctrl+R
+// meanwhile waits for the listing, then records with the first listed
+// device (the configuration named none).
+TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) {
+  const std::string listing = dir_.file("listing.txt");
+  if (platform::is_windows) {
+    testing::write_file_bytes(listing, "[dshow @ 0] \"Zwei\" (audio)\r\n[dshow @ 0] \"Eins\" (audio)\r\n");
+    set("FAKE_FFMPEG_STDERR_FILE", listing);
+  } else {
+    testing::write_file_bytes(listing, "Auto-detected sources for pulse:\n* zwei [B] (none)\n  eins [A] (none)\n");
+    set("FAKE_FFMPEG_STDOUT_FILE", listing);
+  }
+  set("FAKE_FFMPEG_SLEEP_MS", "1500");
+  ClientConfig stored = ui_.state.config;
+  stored.audio_input = "";  // names no device
+  ASSERT_TRUE(save_config(stored));
+
+  ui_.state = build_app_state();
+  ui_.frame();
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Suche Audiogeräte …"));
+  ui_.frame(ctrl_with({r_press()}));
+  ui_.frame(FrameInput{{}, {r_release()}});
+  EXPECT_TRUE(ui_.shows("Wird gestartet…"));
+  EXPECT_FALSE(ui_.state.recording);
+  // The listing was still asleep while those frames were drawn.
+  EXPECT_FALSE(ui_.state.runner->idle());
+
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  const std::string first = platform::is_windows ? "Eins" : "eins";
+  EXPECT_EQ(ui_.state.config.audio_input, first);
+  EXPECT_FALSE(ui_.shows("Suche Audiogeräte …"));
+  EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
 }
 
 TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItself) {
