@@ -463,7 +463,10 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
     }
   }
   if (done.timed_out || *pipes[0] || *pipes[1]) {
-    if (!job || !TerminateJobObject(job.get(), 1)) TerminateProcess(child->process.get(), 1);
+    // The program itself too: a system that refused the job assignment
+    // leaves it outside the job.
+    if (job) TerminateJobObject(job.get(), 1);
+    TerminateProcess(child->process.get(), 1);
   }
   // Closing our ends lets a child still writing fail instead of block.
   child->out.reset();
