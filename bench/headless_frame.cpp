@@ -23,7 +23,7 @@ void run_first_frame(AppState& state) {
   ImGui::NewFrame();
   Ui ui(atlas.styles());
   const FrameInput input;
-  Frame frame{input, ui, std::nullopt, {}};
+  Frame frame{input, ui, std::nullopt};
   update(state, frame);
   ImGui::Render();
   ImGui::DestroyContext();

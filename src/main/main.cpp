@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/app_state.h"
+#include "main/background_actions.h"
 #include "main/recording_flow.h"
 #include "main/settings_saving.h"
 #include "main/update.h"
@@ -16,20 +17,23 @@ namespace {
 constexpr WindowOptions main_window{
     .title = "Ravelo", .width = 820, .height = 620, .min_width = 680, .min_height = 520};
 
+// Draws a frame only when asked to: after an event, or when the last frame
+// asked for one after a delay (a second of recording, settling after input).
 void run_frames(Window& window, AppState& state) {
   std::string title = main_window.title;
+  bool woken_by_event = true;  // the first frame
   while (!window.close_requested() && !platform::console_end_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
     Ui ui(window.text_styles());
-    Frame frame{input, ui, std::nullopt, title};
+    Frame frame{input, ui, std::nullopt, woken_by_event, title};
     update(state, frame);
     window.end_frame();
     if (frame.title != title) {
       title = frame.title;
       window.set_title(title);
     }
-    window.wait(frame.repaint_after.value_or(repaint_interval));
+    woken_by_event = window.wait(frame.repaint_after);
   }
 }
 
@@ -43,16 +47,21 @@ int main() {
     std::fprintf(stderr, "Error: %s\n", window.error().short_text().c_str());
     return 1;
   }
-  // Built once, after the window and its context exist, before the first frame.
+  // Built once, after the window and its context exist, before the first
+  // frame; it runs no FFmpeg, so the first frame follows at once.
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
-  ravelo::open_global_hotkeys(*state);
-  ravelo::platform::watch_console_end();
+  // Background results wake the loop (GLFW allows this from any thread),
+  // and so do a global hotkey and the console's request to end.
+  state->runner->set_wake(&ravelo::Window::wake);
+  ravelo::open_global_hotkeys(*state, &ravelo::Window::wake);
+  ravelo::platform::watch_console_end(&ravelo::Window::wake);
   ravelo::run_frames(**window, *state);
   ravelo::save_waiting_settings(*state);
-  // The window goes first; ending a running recording may take a moment.
-  // A close, or the console's request to end, saves it as a stop does.
+  // The window goes first; finishing a recording may take a moment, and the
+  // runner does it while the state goes. A close, or the console's request
+  // to end, saves it as a stop does.
+  ravelo::finish_at_exit(*state);
   window->reset();
-  ravelo::stop_recording(*state);
   state.reset();
   ravelo::platform::console_end_handled();
   return 0;

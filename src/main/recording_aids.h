@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -38,16 +40,17 @@ struct RecordingAids {
   GlobalHotkeyState hotkeys;
   std::optional<platform::MonoTime> countdown_ends;
 
-  std::optional<RecordingHealth> health;
-  std::string health_for;  // the output file the health belongs to
-  platform::MonoTime health_started{};
-  platform::MonoTime health_seen{};  // the last frame that saw it recording
+  std::optional<RecordingHealth> health;  // while recording
+  // The output file of the recording being made or finished: the health
+  // belongs to it, and the recent list leaves it out until it is done.
+  std::string current_file;
 
   std::vector<RecentRecording> recent;
   std::optional<std::string> recent_folder;  // the folder listed
   platform::MonoTime recent_listed_at{};
-  // Lengths of the recordings made in this run, by path (seconds recorded).
-  std::map<std::string, double> recorded_lengths;
+  // Lengths from the files' own index, by path, with the size they were
+  // read at: a file that changed is read again.
+  std::map<std::string, std::pair<std::uint64_t, std::optional<double>>> file_lengths;
 
   std::optional<OpenRequest> open_request;
 };

@@ -6,7 +6,6 @@
 #include "main/format.h"
 #include "main/recording_flow.h"
 #include "platform/clock.h"
-#include "platform/fs.h"
 
 namespace ravelo {
 namespace {
@@ -20,15 +19,28 @@ std::uint64_t elapsed_seconds(platform::MonoTime started_at) {
       std::chrono::duration_cast<std::chrono::seconds>(now - started_at).count());
 }
 
+// The caption for the state, and whether a click does something.
+struct ButtonState {
+  const char* caption;
+  bool enabled;
+};
+
+ButtonState button_state(const AppState& state) {
+  if (state.finishing) return {"Wird gespeichert…", false};
+  if (state.starting || state.start_waiting) return {"Wird gestartet…", false};
+  if (state.recording) return {"Aufnahme stoppen", true};
+  if (state.aids.countdown_ends) return {"Countdown abbrechen", true};
+  return {"Aufnahme starten", true};
+}
+
 }  // namespace
 
 void draw_recording_controls(Ui& ui, AppState& state) {
   // One answer for the caption and the action of this frame.
-  const bool recording = state.recording.has_value();
-  const char* caption = recording                  ? "Aufnahme stoppen"
-                        : state.aids.countdown_ends ? "Countdown abbrechen"
-                                                    : "Aufnahme starten";
-  if (ui.big_button(caption, "record", recording)) toggle_recording(state);
+  const ButtonState button = button_state(state);
+  if (ui.big_button(button.caption, "record", button.enabled, state.recording.has_value())) {
+    toggle_recording(state);
+  }
   ui.column_beside(button_height, state.recording ? 2 : 1,
                    [&] { draw_recording_status(ui, state); });
 }
@@ -38,11 +50,9 @@ void draw_recording_status(Ui& ui, const AppState& state) {
     ui.label("Keine aktive Aufnahme");
     return;
   }
-  const RecordingSession& session = *state.recording;
   ui.alert_dot();
-  ui.label("Zeit: " + format_elapsed(elapsed_seconds(session.started_at())));
-  const auto length = platform::file_length(session.output_path());
-  ui.label("Größe: " + format_size(length ? *length : 0));
+  ui.label("Zeit: " + format_elapsed(elapsed_seconds(state.recording->started_at())));
+  ui.label("Größe: " + format_size(state.recording_size));
 }
 
 }  // namespace ravelo

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "main/background_actions.h"
 #include "main/format.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "recorder/ffmpeg_stats.h"
+#include "recorder/mp4_file.h"
 
 namespace ravelo {
 namespace {
@@ -60,19 +62,28 @@ void sync_hotkeys(AppState& state) {
   bind_if_changed(hotkeys, pause_hotkey_id, state.config.pause_hotkey, hotkeys.bound_pause, "Pause");
 }
 
+// The length a file's own index gives, read again only when its size changed.
+std::optional<double> file_length_seconds(RecordingAids& aids, const std::string& path) {
+  const auto size = platform::file_length(path);
+  if (!size) return std::nullopt;
+  auto known = aids.file_lengths.find(path);
+  if (known != aids.file_lengths.end() && known->second.first == *size) return known->second.second;
+  std::optional<double> seconds;
+  if (auto summary = read_mp4_file(path); summary && !summary->tracks.empty()) {
+    seconds = summary->duration_seconds;
+  }
+  aids.file_lengths[path] = {*size, seconds};
+  return seconds;
+}
+
 void list_recent(AppState& state, const std::string& folder, platform::MonoTime now) {
   RecordingAids& aids = state.aids;
-  const auto& lengths = aids.recorded_lengths;
-  aids.recent = recent_recordings(folder, [&lengths](const std::string& path) -> std::optional<double> {
-    auto it = lengths.find(path);
-    if (it == lengths.end()) return std::nullopt;
-    return it->second;
+  // The file being written or finished is no recording yet.
+  const std::string& current = aids.current_file;
+  aids.recent = recent_recordings(folder, [&aids, &current](const std::string& path) {
+    return path == current ? std::nullopt : file_length_seconds(aids, path);
   });
-  // The file being written is no recording yet.
-  if (state.recording) {
-    const std::string& current = state.recording->output_path();
-    std::erase_if(aids.recent, [&current](const RecentRecording& r) { return r.path == current; });
-  }
+  std::erase_if(aids.recent, [&current](const RecentRecording& r) { return r.path == current; });
   aids.recent_folder = folder;
   aids.recent_listed_at = now;
 }
@@ -80,24 +91,20 @@ void list_recent(AppState& state, const std::string& folder, platform::MonoTime 
 void follow_health(AppState& state, platform::MonoTime now) {
   RecordingAids& aids = state.aids;
   if (!state.recording) {
-    if (!aids.health_for.empty()) {
-      // The recording has ended (stopped, or FFmpeg ended by itself).
-      // Up to the last frame that saw it run: the stop's finishing work
-      // (which this frame may have waited for) is no recorded time.
-      aids.recorded_lengths[aids.health_for] = seconds_between(aids.health_started, aids.health_seen);
-      aids.health_for.clear();
-      aids.health.reset();
+    // Stopped, or FFmpeg ended by itself: the health goes at once, the file
+    // is listed once the background has finished it.
+    aids.health.reset();
+    if (!aids.current_file.empty() && !state.finishing) {
+      aids.current_file.clear();
       aids.recent_folder.reset();  // list again now
     }
     return;
   }
   const RecordingSession& session = *state.recording;
-  if (aids.health_for != session.output_path()) {
-    aids.health_for = session.output_path();
-    aids.health_started = session.started_at();
+  if (aids.current_file != session.output_path() || !aids.health) {
+    aids.current_file = session.output_path();
     aids.health.emplace(state.config.fps);
   }
-  aids.health_seen = now;
   if (auto stats = latest_stats(session.log().text())) {
     aids.health->add(seconds_of(now), *stats);
   } else {
@@ -112,8 +119,8 @@ bool escape_pressed(const FrameInput& input) {
 
 }  // namespace
 
-void open_global_hotkeys(AppState& state) {
-  auto receiver = platform::GlobalHotkeys::open();
+void open_global_hotkeys(AppState& state, std::function<void()> wake) {
+  auto receiver = platform::GlobalHotkeys::open(std::move(wake));
   if (!receiver) {
     state.aids.hotkeys.unavailable = receiver.error().short_text();
     return;
@@ -123,8 +130,9 @@ void open_global_hotkeys(AppState& state) {
 }
 
 void toggle_recording(AppState& state) {
+  if (state.finishing || state.starting || state.start_waiting) return;
   if (state.recording) {
-    stop_recording(state);
+    request_stop(state);
   } else if (state.aids.countdown_ends) {
     state.aids.countdown_ends.reset();
     state.status = "Countdown abgebrochen.";
@@ -132,7 +140,7 @@ void toggle_recording(AppState& state) {
     const auto seconds = std::min(state.config.countdown_seconds, longest_countdown);
     state.aids.countdown_ends = platform::mono_now() + std::chrono::seconds(seconds);
   } else {
-    start_recording(state);
+    request_start(state);
   }
 }
 
@@ -151,7 +159,7 @@ void update_recording_aids(AppState& state, const FrameInput& input, platform::M
   }
   if (aids.countdown_ends && now >= *aids.countdown_ends) {
     aids.countdown_ends.reset();
-    start_recording(state);
+    request_start(state);
   }
   follow_health(state, now);
 
@@ -173,6 +181,11 @@ void carry_out_requests(AppState& state) {
   if (auto opened = platform::open_on_desktop(request.action, request.file); !opened) {
     state.status = "Konnte nicht geöffnet werden: " + opened.error().full_text();
   }
+}
+
+std::optional<std::chrono::milliseconds> aids_repaint_after(const AppState& state) {
+  if (!state.aids.countdown_ends) return std::nullopt;
+  return countdown_repaint_interval;
 }
 
 int countdown_seconds_left(const AppState& state, platform::MonoTime now) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "main/app_state.h"
@@ -11,12 +14,16 @@
 // recordings, and the requests the drawing leaves behind.
 namespace ravelo {
 
+inline constexpr std::chrono::milliseconds countdown_repaint_interval{100};
+
 // Opens the receiver of the global hotkeys (the window's program only; the
-// headless tests have none) and binds the configured ones.
-void open_global_hotkeys(AppState& state);
+// headless tests have none) and binds the configured ones. `wake` ends the
+// frame loop's wait when a hotkey may have been pressed.
+void open_global_hotkeys(AppState& state, std::function<void()> wake = {});
 
 // The start/stop action of the button, Ctrl+R and the global hotkey: stops
-// a recording, cancels a countdown, or starts the countdown or the recording.
+// a recording, cancels a countdown, or starts the countdown or the recording
+// (in the background); nothing while a start or a stop is under way.
 void toggle_recording(AppState& state);
 
 // Before drawing: hotkey presses, Esc during a countdown, the countdown's
@@ -27,6 +34,9 @@ void update_recording_aids(AppState& state, const FrameInput& input, platform::M
 
 // After drawing: opens what a button asked for.
 void carry_out_requests(AppState& state);
+
+// When the countdown needs the next frame; nothing when it does not run.
+std::optional<std::chrono::milliseconds> aids_repaint_after(const AppState& state);
 
 // Whole seconds left of the countdown (at least 1 while it runs), 0 without one.
 int countdown_seconds_left(const AppState& state, platform::MonoTime now);

@@ -299,13 +299,15 @@ void Ui::text_box(const char* id, std::string_view text, int max_lines) {
   note_tab_stop(ImGui::GetItemID(), true);
 }
 
-bool Ui::big_button(const char* caption, const char* id, bool alert) {
+bool Ui::big_button(const char* caption, const char* id, bool enabled, bool alert) {
   ImGui::PushFont(styles_.caption);
   note_glyphs(caption);
   const std::string label = std::string(caption) + "###" + id;
+  ImGui::BeginDisabled(!enabled);
   if (alert) push_alert_button_colours();
   const bool clicked = ImGui::Button(label.c_str(), ImVec2(points(220), points(56)));
   if (alert) ImGui::PopStyleColor(3);
+  ImGui::EndDisabled();
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());

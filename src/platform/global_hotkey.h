@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,11 @@ enum class HotkeyBinding { active, taken };
 // and its event handling stay untouched. Use from one thread only.
 class GlobalHotkeys {
  public:
-  static Result<std::unique_ptr<GlobalHotkeys>> open();
+  // `wake` (may be empty) is called from another thread when a press may
+  // be waiting, so a loop that sleeps until its own window's events looks
+  // at take_presses. Once called it waits for that look before it is called
+  // again. Windows needs none: the hotkey message wakes the thread's loop.
+  static Result<std::unique_ptr<GlobalHotkeys>> open(std::function<void()> wake = {});
   ~GlobalHotkeys();
   GlobalHotkeys(const GlobalHotkeys&) = delete;
   GlobalHotkeys& operator=(const GlobalHotkeys&) = delete;

@@ -1,7 +1,15 @@
 #include "platform/global_hotkey.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 // After the project's headers: Xlib defines macros such as Status and Bool.
 #include <X11/XKBlib.h>
@@ -50,6 +58,75 @@ unsigned num_lock_mask(Display* display) {
   return mask ? mask : Mod2Mask;
 }
 
+// Watches the connection for events while the owner's loop sleeps on its
+// own window's connection. It only polls the socket and never calls Xlib,
+// so the connection stays one thread's.
+class ConnectionWatch {
+ public:
+  ConnectionWatch(int connection, std::function<void()> wake) : wake_(std::move(wake)) {
+    if (pipe2(stop_, O_CLOEXEC) != 0) return;
+    thread_ = std::thread([this, connection] { run(connection); });
+  }
+  ~ConnectionWatch() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    looked_.notify_one();
+    if (thread_.joinable()) {
+      const char byte = 0;
+      (void)!write(stop_[1], &byte, 1);
+      thread_.join();
+    }
+    for (int end : stop_) {
+      if (end >= 0) close(end);
+    }
+  }
+  ConnectionWatch(const ConnectionWatch&) = delete;
+  ConnectionWatch& operator=(const ConnectionWatch&) = delete;
+
+  // The owner has read what was waiting: the next event wakes it again.
+  void looked() {
+    {
+      std::lock_guard lock(mutex_);
+      armed_ = true;
+    }
+    looked_.notify_one();
+  }
+
+ private:
+  void run(int connection) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        looked_.wait(lock, [this] { return armed_ || stopping_; });
+        if (stopping_) return;
+      }
+      pollfd watched[2] = {{connection, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(watched, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (watched[1].revents != 0) return;
+      if (watched[0].revents != 0) {
+        {
+          std::lock_guard lock(mutex_);
+          armed_ = false;
+        }
+        wake_();
+      }
+    }
+  }
+
+  std::function<void()> wake_;
+  int stop_[2] = {-1, -1};
+  std::mutex mutex_;
+  std::condition_variable looked_;
+  bool armed_ = true;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 struct GlobalHotkeys::Impl {
@@ -57,6 +134,7 @@ struct GlobalHotkeys::Impl {
   Window root = 0;
   unsigned num_lock = Mod2Mask;
   std::map<int, Grab> grabs;
+  std::unique_ptr<ConnectionWatch> watch;  // ends before the connection closes
 
   // The lock keys must not matter: one grab per combination of them.
   std::array<unsigned, 4> lock_variants() const {
@@ -66,13 +144,14 @@ struct GlobalHotkeys::Impl {
     for (unsigned extra : lock_variants()) XUngrabKey(display, grab.keycode, grab.modifiers | extra, root);
   }
   ~Impl() {
+    watch.reset();
     if (!display) return;
     for (const auto& [id, grab] : grabs) ungrab(grab);
     XCloseDisplay(display);
   }
 };
 
-Result<std::unique_ptr<GlobalHotkeys>> GlobalHotkeys::open() {
+Result<std::unique_ptr<GlobalHotkeys>> GlobalHotkeys::open(std::function<void()> wake) {
   auto impl = std::make_unique<Impl>();
   impl->display = XOpenDisplay(nullptr);
   if (!impl->display) return fail(Error("Keine Verbindung zum X-Server (DISPLAY)"));
@@ -82,6 +161,7 @@ Result<std::unique_ptr<GlobalHotkeys>> GlobalHotkeys::open() {
   // hold counts once.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(impl->display, True, &supported);
+  if (wake) impl->watch = std::make_unique<ConnectionWatch>(ConnectionNumber(impl->display), std::move(wake));
   return std::unique_ptr<GlobalHotkeys>(new GlobalHotkeys(std::move(impl)));
 }
 
@@ -153,6 +233,7 @@ std::vector<int> GlobalHotkeys::take_presses() {
       }
     }
   }
+  if (s.watch) s.watch->looked();
   return pressed;
 }
 

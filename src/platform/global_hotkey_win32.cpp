@@ -50,7 +50,7 @@ struct GlobalHotkeys::Impl {
   }
 };
 
-Result<std::unique_ptr<GlobalHotkeys>> GlobalHotkeys::open() {
+Result<std::unique_ptr<GlobalHotkeys>> GlobalHotkeys::open(std::function<void()> /*wake*/) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);

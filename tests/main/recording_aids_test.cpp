@@ -5,11 +5,13 @@
 #include <string>
 #include <thread>
 
+#include "main/recent_panel.h"
 #include "main/recording_flow.h"
 #include "main/update.h"
 #include "platform/fs.h"
 #include "platform/global_hotkey.h"
 #include "platform/system.h"
+#include "recorder/mp4_file.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -43,9 +45,11 @@ TEST_F(RecordingAidsUi, CountdownShowsTheSecondsAndCanBeCancelled) {
     EXPECT_FALSE(ui_.state.recording);
     EXPECT_TRUE(ui_.shows("3"));
     EXPECT_EQ(ui_.title, "Ravelo – Start in 3");
-    EXPECT_EQ(ui_.repaint_after, countdown_repaint_interval);
     ui_.frame();
     EXPECT_TRUE(ui_.shows("Countdown abbrechen"));
+    // Settled after the input, the countdown still asks for its frames.
+    for (int i = 0; i < settle_frames_after_input; ++i) ui_.timer_frame();
+    EXPECT_EQ(ui_.repaint_after, countdown_repaint_interval);
     ui_.frame(c.cancel);
     EXPECT_FALSE(ui_.state.aids.countdown_ends);
     EXPECT_EQ(ui_.state.status, "Countdown abgebrochen.");
@@ -53,6 +57,10 @@ TEST_F(RecordingAidsUi, CountdownShowsTheSecondsAndCanBeCancelled) {
     EXPECT_FALSE(ui_.shows("3"));
     EXPECT_FALSE(ui_.state.recording);
     EXPECT_EQ(ui_.title, "Ravelo");
+    // And once cancelled, nothing more.
+    ASSERT_TRUE(ui_.settle());
+    for (int i = 0; i < settle_frames_after_input; ++i) ui_.timer_frame();
+    EXPECT_FALSE(ui_.repaint_after);
   }
 }
 
@@ -68,18 +76,22 @@ TEST_F(RecordingAidsUi, CountdownEndsInTheStartAndTheButtonCancelsIt) {
   ui_.frame(ctrl_with({r_press()}));
   ui_.state.aids.countdown_ends = platform::mono_now() - 1ms;
   ui_.frame();
-  ASSERT_TRUE(ui_.state.recording);
   EXPECT_FALSE(ui_.state.aids.countdown_ends);
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
-  // During the recording Ctrl+R stops at once, with no countdown.
+  // During the recording Ctrl+R stops, with no countdown.
   ui_.frame(ctrl_with({r_press()}));
   EXPECT_FALSE(ui_.state.recording);
   EXPECT_FALSE(ui_.state.aids.countdown_ends);
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
 }
 
 TEST_F(RecordingAidsUi, HealthLineFollowsFfmpegsStatistics) {
   ui_.state.config.fps = 60;
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   // The fake writes a statistics line every 50 ms: 60 frames/s at speed 1.
   ASSERT_TRUE(testing::wait_until(
@@ -92,23 +104,34 @@ TEST_F(RecordingAidsUi, HealthLineFollowsFfmpegsStatistics) {
   EXPECT_TRUE(texts_starting("Aufnahme kommt nicht mit").empty());
   ui_.click("Aufnahme stoppen");
   ui_.frame();
+  EXPECT_TRUE(texts_starting("Bilder/s").empty()) << "gone while the file is finished";
+  ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(texts_starting("Bilder/s").empty());
 }
 
 TEST_F(RecordingAidsUi, RecentRecordingsListTheFolderAndDropWhatIsGone) {
   const std::string out = ui_.state.config.output_dir;
   ASSERT_TRUE(platform::create_directories(out));
-  for (int i = 1; i <= 7; ++i) {
+  for (int i = 1; i <= 6; ++i) {
     testing::write_file_bytes(platform::join_path(out, "ravelo-" + std::to_string(100 + i) + ".mp4"),
                               std::string(static_cast<std::size_t>(i) * 1024, 'x'));
   }
+  // A recording of an earlier run: its length comes from its own index.
+  const std::string earlier = testing::mp4_fixture("faststart.mp4");
+  testing::write_file_bytes(platform::join_path(out, "ravelo-107.mp4"), testing::read_file_bytes(earlier));
+  const auto earlier_length = read_mp4_file(earlier);
+  ASSERT_TRUE(earlier_length && earlier_length->duration_seconds > 0);
   testing::write_file_bytes(platform::join_path(out, "notes.txt"), "x");
   ui_.state.aids.recent_folder.reset();  // as at start
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Letzte Aufnahmen"));
   for (int i = 3; i <= 7; ++i) EXPECT_TRUE(ui_.shows("ravelo-" + std::to_string(100 + i) + ".mp4")) << i;
   EXPECT_FALSE(ui_.shows("ravelo-102.mp4"));
-  EXPECT_TRUE(ui_.shows("7.0 KiB"));
+  EXPECT_TRUE(ui_.shows("6.0 KiB"));
+  ASSERT_EQ(ui_.state.aids.recent.size(), 5u);
+  EXPECT_EQ(ui_.state.aids.recent[0].length_seconds, earlier_length->duration_seconds);
+  EXPECT_TRUE(ui_.shows(format_length(earlier_length->duration_seconds)));
+  EXPECT_EQ(ui_.state.aids.recent[1].length_seconds, std::nullopt) << "no MP4, no length";
 
   // The newest file vanishes; its "Abspielen" says so and the row drops out.
   std::filesystem::remove(std::filesystem::path(dir_.path()) / "out" / "ravelo-107.mp4");
@@ -118,8 +141,9 @@ TEST_F(RecordingAidsUi, RecentRecordingsListTheFolderAndDropWhatIsGone) {
   EXPECT_FALSE(ui_.shows("ravelo-107.mp4"));
   EXPECT_TRUE(ui_.shows("ravelo-102.mp4"));
 
-  // A recording made now is listed first when it ends, with its length.
+  // A recording made now is listed first once it is finished, with its length.
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   const std::string made = ui_.state.recording->output_path();
   ui_.state.aids.recent_folder.reset();  // listed again while it records
@@ -127,10 +151,11 @@ TEST_F(RecordingAidsUi, RecentRecordingsListTheFolderAndDropWhatIsGone) {
   ASSERT_FALSE(ui_.state.aids.recent.empty());
   EXPECT_NE(ui_.state.aids.recent.front().path, made) << "the file being written is listed";
   ui_.click("Aufnahme stoppen");
-  ui_.frame();
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_EQ(ui_.state.last_file, made) << ui_.state.status;
   ASSERT_FALSE(ui_.state.aids.recent.empty());
   EXPECT_EQ(ui_.state.aids.recent.front().path, made);
-  EXPECT_TRUE(ui_.state.aids.recent.front().length_seconds);
+  EXPECT_GT(ui_.state.aids.recent.front().length_seconds.value_or(0), 0);
 }
 
 TEST_F(RecordingAidsUi, OnlyTheRowsThatFitAreDrawn) {

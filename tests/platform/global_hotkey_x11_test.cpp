@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/global_hotkey.h"
@@ -63,6 +64,29 @@ TEST_F(X11Hotkeys, CountsEachPressOfItsCombinationOnly) {
   hotkeys->unbind(4);
   xdotool({"key", "ctrl+alt+shift+F3"});
   EXPECT_TRUE(presses_within_a_second().empty());
+}
+
+// The window's loop sleeps on the toolkit's own connection: a press wakes
+// it, once, until it has looked.
+TEST_F(X11Hotkeys, APressWakesTheOwnerOnceUntilItLooks) {
+  std::atomic<int> wakes = 0;
+  auto opened = GlobalHotkeys::open([&wakes] { ++wakes; });
+  ASSERT_TRUE(opened) << opened.error().full_text();
+  GlobalHotkeys& woken = **opened;
+  ASSERT_EQ(woken.bind(6, {.ctrl = true, .alt = true, .shift = true, .key = "F6"}), HotkeyBinding::active);
+  EXPECT_TRUE(woken.take_presses().empty());
+  const int before = wakes;  // the bind's own replies may have woken it
+
+  xdotool({"key", "ctrl+alt+shift+F6"});
+  ASSERT_TRUE(testing::wait_until([&] { return wakes > before; }, std::chrono::seconds(5)));
+  xdotool({"key", "ctrl+alt+shift+F6"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(wakes, before + 1) << "woken again before it looked";
+  EXPECT_EQ(woken.take_presses(), (std::vector<int>{6, 6}));
+
+  xdotool({"key", "ctrl+alt+shift+F6"});
+  EXPECT_TRUE(testing::wait_until([&] { return wakes > before + 1; }, std::chrono::seconds(5)));
+  EXPECT_EQ(woken.take_presses(), (std::vector<int>{6}));
 }
 
 }  // namespace
