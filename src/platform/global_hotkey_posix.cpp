@@ -210,7 +210,8 @@ void GlobalHotkeys::unbind(int id) {
   auto it = impl_->grabs.find(id);
   if (it == impl_->grabs.end()) return;
   impl_->ungrab(it->second);
-  XFlush(impl_->display);
+  // Done when this returns: another program may take the keys at once.
+  XSync(impl_->display, False);
   impl_->grabs.erase(it);
 }
 
