@@ -134,6 +134,9 @@ void take_listing(AppState& state, const Result<std::vector<AudioDevice>>& liste
   if (state.device_from_listing || (use == ListingUse::redetect && !listed_now)) {
     state.config.audio_input = devices.front().name;
   }
+  // The device filled in for a configuration that named none is a default,
+  // as it was when the start listed the devices itself: nothing to save.
+  if (state.device_from_listing) state.settings_saves.take_as_stored(state.config);
   state.device_from_listing = false;
 }
 

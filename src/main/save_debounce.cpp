@@ -26,6 +26,10 @@ void SaveDebounce::attempted(const ClientConfig& attempted) {
   first_unsaved_.reset();
 }
 
+void SaveDebounce::take_as_stored(const ClientConfig& settings) {
+  if (stored_ && !first_unsaved_) stored_ = settings;
+}
+
 std::optional<std::chrono::milliseconds> SaveDebounce::due_in(Clock::time_point now) const {
   if (!first_unsaved_) return std::nullopt;
   const auto left = std::min(last_change_ + rest, *first_unsaved_ + longest) - now;

@@ -153,8 +153,11 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgramInTheBa
     const std::size_t fake_runs = lists ? 1u : 0u;
     EXPECT_EQ(runs("-sources"), fake_runs) << "one listing per start";
     EXPECT_EQ(runs("-version"), fake_runs);
-    // The defaults' folder exists; the configuration is not written at start.
+    // The defaults' folder exists; the configuration is not written at start,
+    // and the device the listing filled in is no change to save later.
     EXPECT_TRUE(platform::is_directory(dir_.file("home") + "/Videos/Ravelo"));
+    (void)state.settings_saves.due(state.config, SaveDebounce::Clock::now());
+    EXPECT_FALSE(state.settings_saves.pending());
     if (c.file) {
       EXPECT_EQ(testing::read_file_bytes(config_file()), *c.file);
     } else {

@@ -75,6 +75,23 @@ TEST(Debounce, DefaultMadeNeverAsks) {
   EXPECT_FALSE(debounce.pending());
 }
 
+TEST(Debounce, SettingsTakenAsStoredAreNoChange) {
+  const Clock::time_point start{};
+  SaveDebounce debounce(with_fps(60));
+  debounce.take_as_stored(with_fps(30));
+  EXPECT_FALSE(debounce.due(with_fps(30), start + 1s));
+  EXPECT_FALSE(debounce.pending());
+  // A change already waiting stays a change.
+  (void)debounce.due(with_fps(25), start + 2s);
+  debounce.take_as_stored(with_fps(24));
+  EXPECT_TRUE(debounce.due(with_fps(25), start + 3s));
+  // An idle one stays idle.
+  SaveDebounce idle;
+  idle.take_as_stored(with_fps(30));
+  EXPECT_FALSE(idle.due(with_fps(25), start + 1s));
+  EXPECT_FALSE(idle.due(with_fps(25), start + 2s));
+}
+
 TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   const Clock::time_point start{};
   SaveDebounce debounce(with_fps(60));
