@@ -70,7 +70,7 @@ TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGo
 TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
-  ASSERT_TRUE(ui_.state.recording);
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   std::this_thread::sleep_for(1100ms);
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
