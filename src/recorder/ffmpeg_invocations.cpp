@@ -1,6 +1,7 @@
 #include "recorder/ffmpeg_invocations.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace ravelo {
 namespace {
@@ -134,6 +135,38 @@ std::vector<std::string> finishing_arguments(const std::string& source, const st
   return {
       "-hide_banner", "-nostdin", "-y",
       "-i", source,
+      "-map", "0",
+      "-c", "copy",
+      "-movflags", "+faststart",
+      "-nostats", "-progress", "pipe:2",
+      "-f", "mp4",
+      target,
+  };
+}
+
+std::vector<std::string> piece_cut_arguments(const std::string& source, double seconds,
+                                             const std::string& target) {
+  // Whatever the locale, a point.
+  char cut[32];
+  const auto written = std::to_chars(cut, cut + sizeof cut, seconds, std::chars_format::fixed, 3);
+  return {
+      "-hide_banner", "-nostdin", "-y",
+      "-i", source,
+      "-map", "0",
+      "-c", "copy",
+      "-t", std::string(cut, written.ptr),
+      "-nostats", "-progress", "pipe:2",
+      "-f", "mp4",
+      target,
+  };
+}
+
+std::vector<std::string> join_arguments(const std::string& list, const std::string& target) {
+  return {
+      "-hide_banner", "-nostdin", "-y",
+      // The list holds whole paths, which the demuxer takes only so.
+      "-f", "concat", "-safe", "0",
+      "-i", list,
       "-map", "0",
       "-c", "copy",
       "-movflags", "+faststart",
