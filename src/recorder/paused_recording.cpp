@@ -108,8 +108,10 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
   for (const FinishedPiece& piece : pieces.finished) paths.push_back(piece.path);
   auto joined = join_pieces(pieces.first.program, paths, path, progress);
   if (!joined) {
+    std::string why = joined.error().full_text();
+    if (why.ends_with('.')) why.pop_back();
     return {"Aufnahme in Stücken gespeichert (jedes spielt für sich), weil das Zusammenfügen "
-            "fehlschlug: " + joined.error().full_text() + ". Die Stücke: " +
+            "fehlschlug: " + why + ". Die Stücke: " +
                 piece_list_text(pieces.finished),
             pieces.finished.front().path};
   }
