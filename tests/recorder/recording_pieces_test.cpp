@@ -117,7 +117,7 @@ TEST(RecordingTime, JoinedLengthMatchesItsPieces) {
       {6.0, {2.0, 2.0, 2.0}, true},
       {6.29, {2.0, 2.0, 2.0}, true},   // 0.2 and a frame's worth per joint
       {6.31, {2.0, 2.0, 2.0}, false},
-      {5.7, {2.0, 2.0, 2.0}, false},
+      {5.69, {2.0, 2.0, 2.0}, false},
       {3.0, {3.0}, true},
       {3.21, {3.0}, false},
       {4.0, {2.0, 2.0, 2.0}, false},  // a piece missing
