@@ -116,7 +116,9 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
             pieces.finished.front().path};
   }
   facts.file_exists = true;
-  facts.file = *joined;
+  facts.file = joined->file;
+  // What the cuts left out was recorded, but on purpose not kept.
+  facts.recorded_seconds -= joined->cut_away_seconds;
   RecordingOutcome outcome = judge_recording(facts);
   if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = std::move(log);
   return outcome;

@@ -26,6 +26,7 @@ struct JoinInputs {
   std::vector<std::string> paths;
   std::vector<double> seconds;
   std::vector<std::unique_ptr<TemporaryFile>> cuts;
+  double cut_away_seconds = 0;
   bool sound = false;
 };
 
@@ -60,6 +61,7 @@ Result<JoinInputs> prepare_inputs(const std::string& program, const std::vector<
     }
     inputs.paths.push_back(temporary->path());
     inputs.seconds.push_back(trimmed->duration_seconds);
+    inputs.cut_away_seconds += summary->duration_seconds - trimmed->duration_seconds;
     inputs.cuts.push_back(std::move(temporary));
   }
   return inputs;
@@ -67,7 +69,7 @@ Result<JoinInputs> prepare_inputs(const std::string& program, const std::vector<
 
 }  // namespace
 
-Result<Mp4Summary> join_pieces(const std::string& program, const std::vector<std::string>& pieces,
+Result<JoinedRecording> join_pieces(const std::string& program, const std::vector<std::string>& pieces,
                                const std::string& target, const ProgressSink& progress) {
   if (pieces.empty()) return fail(Error("keine Stücke"));
   if (progress) progress("Stücke werden zusammengefügt …");
@@ -117,7 +119,7 @@ Result<Mp4Summary> join_pieces(const std::string& program, const std::vector<std
   for (const std::string& piece : pieces) {
     if (piece != target) (void)platform::remove_file(piece);
   }
-  return *summary;
+  return JoinedRecording{*summary, inputs->cut_away_seconds};
 }
 
 }  // namespace ravelo

@@ -15,9 +15,13 @@
 // other pieces removed; on a failure every piece stays as it was.
 namespace ravelo {
 
+struct JoinedRecording {
+  Mp4Summary file;
+  double cut_away_seconds = 0;  // the picture past the sound's end, left out at the joints
+};
+
 // `pieces` in order; the recording's own file (`target`) may be the first.
-// Returns what the joined file holds.
-Result<Mp4Summary> join_pieces(const std::string& program, const std::vector<std::string>& pieces,
+Result<JoinedRecording> join_pieces(const std::string& program, const std::vector<std::string>& pieces,
                                const std::string& target, const ProgressSink& progress);
 
 }  // namespace ravelo

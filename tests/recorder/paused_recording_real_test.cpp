@@ -132,7 +132,8 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
   EXPECT_NEAR(joined->duration_seconds, expected, 0.2);
   // Against the clock: never longer than the time not paused; shorter than
   // the pieces' recorded time by what the cuts drop (the picture FFmpeg
-  // still wrote after the sound's end at each pause).
+  // still wrote after the sound's end at each pause, 0.6-0.7 s measured)
+  // and the start of each FFmpeg run.
   const double unpaused = seconds(stopped - started - paused);
   std::printf("# joined %.3f s; pieces %.3f s; recorded %.3f s by the recorder's count, "
               "%.3f s by the clock minus %.3f s of pauses = %.3f s\n",
@@ -140,7 +141,7 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
               seconds(paused), unpaused);
   EXPECT_LE(joined->duration_seconds, unpaused + 0.2);
   EXPECT_LE(joined->duration_seconds, counted + 0.2);
-  EXPECT_GE(joined->duration_seconds, counted - 2 * 0.8 - 0.5);
+  EXPECT_GE(joined->duration_seconds, counted - 3 * 0.9);
 }
 
 TEST_F(PausedRecordingTest, LinuxPiecesPlayWhenNothingJoinsThem) {
