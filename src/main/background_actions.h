@@ -9,7 +9,10 @@ namespace ravelo {
 // Starts at once (the countdown and the start/stop toggle are in
 // recording_flow.h); waits for a running device listing first.
 void request_start(AppState& state);
+// While paused, the pieces are joined.
 void request_stop(AppState& state);
+// Pauses a running recording, resumes a paused one; nothing otherwise.
+void toggle_pause(AppState& state);
 
 enum class ListingUse {
   startup,    // the chosen device stays as configured (or the first, when none was)

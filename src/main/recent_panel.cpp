@@ -33,7 +33,7 @@ std::string format_length(std::optional<double> seconds) {
 }
 
 void draw_last_file_actions(Ui& ui, AppState& state) {
-  if (state.last_file && !state.recording) {
+  if (state.last_file && !recording_active(state)) {
     ui.scoped(-1, [&] { open_buttons(ui, state, *state.last_file); });
   }
 }

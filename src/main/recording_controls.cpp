@@ -1,8 +1,8 @@
 #include "main/recording_controls.h"
 
-#include <chrono>
-#include <cstdint>
+#include <string>
 
+#include "main/background_actions.h"
 #include "main/format.h"
 #include "main/recording_flow.h"
 #include "platform/clock.h"
@@ -11,13 +11,6 @@ namespace ravelo {
 namespace {
 
 constexpr float button_height = 56.0f;
-
-std::uint64_t elapsed_seconds(platform::MonoTime started_at) {
-  const auto now = platform::mono_now();
-  if (now < started_at) return 0;
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(now - started_at).count());
-}
 
 // The caption for the state, and whether a click does something.
 struct ButtonState {
@@ -28,9 +21,17 @@ struct ButtonState {
 ButtonState button_state(const AppState& state) {
   if (state.finishing) return {"Wird gespeichert…", false};
   if (state.starting || state.start_waiting) return {"Wird gestartet…", false};
-  if (state.recording) return {"Aufnahme stoppen", true};
+  if (state.pausing || state.resuming) return {"Aufnahme stoppen", false};
+  if (state.recording || state.pieces) return {"Aufnahme stoppen", true};
   if (state.aids.countdown_ends) return {"Countdown abbrechen", true};
   return {"Aufnahme starten", true};
+}
+
+ButtonState pause_button_state(const AppState& state) {
+  if (state.pausing) return {"Pause", false};
+  if (state.resuming) return {"Fortsetzen", false};
+  if (is_paused(state)) return {"Fortsetzen", !state.finishing};
+  return {"Pause", !state.finishing};
 }
 
 }  // namespace
@@ -38,20 +39,25 @@ ButtonState button_state(const AppState& state) {
 void draw_recording_controls(Ui& ui, AppState& state) {
   // One answer for the caption and the action of this frame.
   const ButtonState button = button_state(state);
-  if (ui.big_button(button.caption, "record", button.enabled, state.recording.has_value())) {
-    toggle_recording(state);
+  const bool active = recording_active(state) && !state.finishing;
+  if (ui.big_button(button.caption, "record", button.enabled, active)) toggle_recording(state);
+  if (active) {
+    const ButtonState pause = pause_button_state(state);
+    ui.same_line();
+    if (ui.big_button(pause.caption, "pause", pause.enabled)) toggle_pause(state);
   }
-  ui.column_beside(button_height, state.recording ? 2 : 1,
-                   [&] { draw_recording_status(ui, state); });
+  ui.column_beside(button_height, active ? 2 : 1, [&] { draw_recording_status(ui, state); });
 }
 
 void draw_recording_status(Ui& ui, const AppState& state) {
-  if (!state.recording) {
+  if (!recording_active(state) || state.finishing) {
     ui.label("Keine aktive Aufnahme");
     return;
   }
-  ui.alert_dot();
-  ui.label("Zeit: " + format_elapsed(elapsed_seconds(state.recording->started_at())));
+  // The dot while a piece records, not while paused.
+  if (state.recording) ui.alert_dot();
+  const std::string time = "Zeit: " + format_elapsed(shown_elapsed_seconds(state, platform::mono_now()));
+  ui.label(is_paused(state) ? time + " – Pausiert" : time);
   ui.label("Größe: " + format_size(state.recording_size));
 }
 

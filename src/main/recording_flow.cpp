@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "recorder/ffmpeg_stats.h"
 #include "recorder/mp4_file.h"
+#include "recorder/recording_time.h"
 
 namespace ravelo {
 namespace {
@@ -91,18 +92,20 @@ void list_recent(AppState& state, const std::string& folder, platform::MonoTime 
 void follow_health(AppState& state, platform::MonoTime now) {
   RecordingAids& aids = state.aids;
   if (!state.recording) {
-    // Stopped, or FFmpeg ended by itself: the health goes at once, the file
-    // is listed once the background has finished it.
+    // Paused, stopped, or FFmpeg ended by itself: the health goes at once;
+    // the file is listed once the background has finished it.
     aids.health.reset();
-    if (!aids.current_file.empty() && !state.finishing) {
+    if (!aids.current_file.empty() && !recording_active(state) && !state.finishing) {
       aids.current_file.clear();
       aids.recent_folder.reset();  // list again now
     }
     return;
   }
   const RecordingSession& session = *state.recording;
-  if (aids.current_file != session.output_path() || !aids.health) {
-    aids.current_file = session.output_path();
+  // A resumed recording writes a piece file; the recording's own is the first's.
+  const std::string& file = state.pieces ? state.pieces->first.output_path : session.output_path();
+  if (aids.current_file != file || !aids.health) {
+    aids.current_file = file;
     aids.health.emplace(state.config.fps);
   }
   if (auto stats = latest_stats(session.log().text())) {
@@ -130,8 +133,8 @@ void open_global_hotkeys(AppState& state, std::function<void()> wake) {
 }
 
 void toggle_recording(AppState& state) {
-  if (state.finishing || state.starting || state.start_waiting) return;
-  if (state.recording) {
+  if (state.finishing || state.starting || state.start_waiting || state.pausing || state.resuming) return;
+  if (state.recording || state.pieces) {
     request_stop(state);
   } else if (state.aids.countdown_ends) {
     state.aids.countdown_ends.reset();
@@ -149,8 +152,8 @@ void update_recording_aids(AppState& state, const FrameInput& input, platform::M
   sync_hotkeys(state);
   if (aids.hotkeys.receiver) {
     for (int id : aids.hotkeys.receiver->take_presses()) {
-      // The pause hotkey is bound and reported, but pausing is not there yet.
       if (id == toggle_hotkey_id) toggle_recording(state);
+      if (id == pause_hotkey_id) toggle_pause(state);
     }
   }
   if (aids.countdown_ends && escape_pressed(input)) {
@@ -194,12 +197,20 @@ int countdown_seconds_left(const AppState& state, platform::MonoTime now) {
   return std::max(1, static_cast<int>(std::ceil(left)));
 }
 
+std::uint64_t shown_elapsed_seconds(const AppState& state, platform::MonoTime now) {
+  const std::vector<double> finished = state.pieces ? state.pieces->shown_seconds() : std::vector<double>{};
+  std::optional<platform::MonoTime> running;
+  if (state.recording) running = state.recording->started_at();
+  return static_cast<std::uint64_t>(elapsed_recording_seconds(finished, running, now));
+}
+
 std::string window_title(const AppState& state, platform::MonoTime now) {
-  if (state.recording) {
-    const auto seconds = static_cast<std::uint64_t>(seconds_between(state.recording->started_at(), now));
+  if (recording_active(state)) {
     const bool behind = state.aids.health && state.aids.health->falling_behind();
-    return "Ravelo – Aufnahme " + format_elapsed(seconds) + (behind ? " – kommt nicht mit" : "");
+    const char* note = is_paused(state) ? " – Pausiert" : behind ? " – kommt nicht mit" : "";
+    return "Ravelo – Aufnahme " + format_elapsed(shown_elapsed_seconds(state, now)) + note;
   }
+  if (state.finishing) return "Ravelo – Wird gespeichert…";
   if (state.aids.countdown_ends) return "Ravelo – Start in " + std::to_string(countdown_seconds_left(state, now));
   return "Ravelo";
 }

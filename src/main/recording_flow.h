@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,11 +39,16 @@ void carry_out_requests(AppState& state);
 // When the countdown needs the next frame; nothing when it does not run.
 std::optional<std::chrono::milliseconds> aids_repaint_after(const AppState& state);
 
+// The recording's time so far without its pauses, in whole seconds; 0
+// without a recording.
+std::uint64_t shown_elapsed_seconds(const AppState& state, platform::MonoTime now);
+
 // Whole seconds left of the countdown (at least 1 while it runs), 0 without one.
 int countdown_seconds_left(const AppState& state, platform::MonoTime now);
 
 // "Ravelo", "Ravelo – Aufnahme 00:01:23" (with " – kommt nicht mit" while
-// the recording falls behind) or "Ravelo – Start in 3".
+// the recording falls behind, " – Pausiert" while paused),
+// "Ravelo – Wird gespeichert…" or "Ravelo – Start in 3".
 std::string window_title(const AppState& state, platform::MonoTime now);
 
 }  // namespace ravelo

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The global hotkey, the health warning and the open actions of the shipped
+# The global hotkeys, the health warning and the open actions of the shipped
 # ravelo under Xvfb with PulseAudio and the real FFmpeg: keys reach it while
-# another X client has the focus, a key held by another program is left
-# alone, a 4K screen at 60 fps makes the warning appear, and "Ordner öffnen"
-# runs xdg-open (a stand-in on PATH that writes down its arguments).
+# another X client has the focus (start, pause, resume, stop), a key held
+# by another program is left alone, a 4K screen at 60 fps makes the warning
+# appear, and "Ordner öffnen" runs xdg-open (a stand-in on PATH that writes
+# down its arguments).
 # Screenshots go to BUILD_DIR/screenshots.
 #
 # Usage: tests/e2e/linux_hotkey.sh BUILD_DIR   (or the repository root)
@@ -85,9 +86,20 @@ check "the title shows the recording" wait_for 5 title_is 'Ravelo – Aufnahme 0
 sleep 3
 import -window root "$shots/hotkey-recording.png"
 check "the focus stayed with the other program" test "$(xdotool getwindowfocus)" = "$focused"
+# The pause hotkey, from the other program too.
+xdotool key ctrl+alt+p
+check "Ctrl+Alt+P pauses: the title says so" wait_for 10 title_is 'Ravelo – Aufnahme 00:00:0* – Pausiert'
+check "while paused no FFmpeg runs" wait_for 10 no_ffmpeg_child
+import -window root "$shots/hotkey-paused.png"
+sleep 1
+xdotool key ctrl+alt+p
+check "a second Ctrl+Alt+P resumes" wait_for 10 has_ffmpeg_child
+check "the title no longer says paused" wait_for 5 title_is 'Ravelo – Aufnahme 00:00:0[0-9]'
+sleep 2
 xdotool key ctrl+alt+r
 check "a second Ctrl+Alt+R stops FFmpeg" wait_for 10 no_ffmpeg_child
-check "the title is plain again" wait_for 5 title_is 'Ravelo'
+check "the title is plain again" wait_for 10 title_is 'Ravelo'
+# The pieces are joined into the one file.
 shopt -s nullglob
 videos=("$home"/Videos/Ravelo/ravelo-*.mp4)
 shopt -u nullglob

@@ -88,6 +88,35 @@ TEST_F(RecordingAidsUi, CountdownEndsInTheStartAndTheButtonCancelsIt) {
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
 }
 
+// The title reads in the task bar what the window shows; the recording's
+// file stays out of the recent list until it is finished.
+TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
+  set("FAKE_FFMPEG_FINISH_MS", "1000");
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  const std::string made = ui_.state.recording->output_path();
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
+  std::this_thread::sleep_for(1100ms);
+  ui_.click("Pause");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(is_paused(ui_.state));
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01 – Pausiert");
+  ui_.state.aids.recent_folder.reset();
+  ui_.frame();
+  for (const RecentRecording& r : ui_.state.aids.recent) EXPECT_NE(r.path, made) << "listed while paused";
+  EXPECT_TRUE(texts_starting("Bilder/s").empty()) << "no health while no FFmpeg runs";
+
+  ui_.click("Aufnahme stoppen");
+  ui_.frame();
+  ASSERT_TRUE(ui_.state.finishing) << "the fake's stop takes a second";
+  EXPECT_EQ(ui_.title, "Ravelo – Wird gespeichert…");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_EQ(ui_.title, "Ravelo");
+  ASSERT_FALSE(ui_.state.aids.recent.empty());
+  EXPECT_EQ(ui_.state.aids.recent.front().path, made) << ui_.state.status;
+}
+
 TEST_F(RecordingAidsUi, HealthLineFollowsFfmpegsStatistics) {
   ui_.state.config.fps = 60;
   ui_.click("Aufnahme starten");
