@@ -32,10 +32,10 @@ std::optional<std::uint64_t> env_megabytes(const char* name) {
 // Takes this recording's name by creating the file: the name of its start
 // second, or the next free one. Another recorder that started in the same
 // second gets the next name instead of overwriting this one.
-Result<CaptureCommand> claim_new_file(const ClientConfig& config) {
+Result<CaptureCommand> claim_new_file(const ClientConfig& config, const VideoPlan& video) {
   std::uint64_t seconds = platform::unix_seconds_now();
   for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-    CaptureCommand command = capture_command(config, seconds);
+    CaptureCommand command = capture_command(config, seconds, current_capture_backend(), video);
     auto created = platform::create_new_file(command.output_path);
     if (!created) {
       return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +
@@ -117,6 +117,12 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
 
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
                                          const ThreadStarter& start_thread) {
+  return begin_recording(config, VideoPlan{}, limits, start_thread);
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
+                                         const ThreadStarter& start_thread) {
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
 
@@ -135,7 +141,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
                       " gebraucht."));
   }
 
-  auto claimed = claim_new_file(config);
+  auto claimed = claim_new_file(config, video);
   if (!claimed) return fail(std::move(claimed.error()));
   CaptureCommand command = std::move(*claimed);
 

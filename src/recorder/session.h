@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/process.h"
 #include "recorder/ffmpeg_log.h"
+#include "recorder/video_plan.h"
 
 namespace ravelo {
 
@@ -108,6 +109,10 @@ using ProgressSink = std::function<void(std::string)>;
 Result<RecordingSession> begin_recording(const ClientConfig& config,
                                          const ThreadStarter& start_thread = start_detached_thread);
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
+                                         const ThreadStarter& start_thread = start_detached_thread);
+// With the encoder, preset and grabber of `video`.
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
                                          const ThreadStarter& start_thread = start_detached_thread);
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress = {});
 // The stop for a drive that is filling up (`free_bytes` left), found by
