@@ -2,6 +2,7 @@
 
 #include "recorder/encoder_calibration.h"
 #include "recorder/ffmpeg_invocations.h"
+#include "recorder/ffmpeg_query.h"
 #include "recorder/video_encoder.h"
 
 namespace ravelo {
@@ -14,6 +15,15 @@ std::string first_line(std::string_view text) {
 }
 
 }  // namespace
+
+FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit) {
+  return [time_limit](std::string_view program, std::span<const std::string> arguments) {
+    platform::RunLimits limits = ffmpeg_query_limits();
+    limits.time_limit = time_limit;
+    limits.low_priority = true;
+    return run_ffmpeg_query(program, arguments, limits);
+  };
+}
 
 std::string ffmpeg_identity(std::string_view program, const FfmpegRun& run) {
   const auto version = run(program, probe_arguments());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -17,6 +18,11 @@ namespace ravelo {
 // Runs one FFmpeg to its end; the caller decides how long it may take.
 using FfmpegRun = std::function<Result<platform::CompletedProcess>(
     std::string_view program, std::span<const std::string> arguments)>;
+
+// Runs at low priority within `time_limit` (the bounds of the other
+// queries otherwise): for the survey and the measurements, which must not
+// slow down the window or a recording.
+FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit);
 
 // What this FFmpeg build is, for keying measurements: the first line of its
 // "-version" output ("ffmpeg version 5.1.9-0+deb12u1 ..."). Empty when it

@@ -13,6 +13,7 @@
 #include "recorder/finishing_copy.h"
 #include "recorder/log_reader.h"
 #include "recorder/mp4_file.h"
+#include "recorder/recording_pace.h"
 #include "recorder/recording_verdict.h"
 
 namespace ravelo {
@@ -97,6 +98,7 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   }
   facts.file = summary;
   RecordingOutcome outcome = judge_recording(facts);
+  outcome.fell_behind = recording_fell_behind(session.log().text());
   if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = session.log().text();
   return outcome;
 }

@@ -95,6 +95,7 @@ struct RecordingOutcome {
   std::string status;
   std::optional<std::string> saved_file;  // set only for a file that plays
   std::string log = {};  // FFmpeg's whole log behind a failure or warning, for a closer look; else empty
+  bool fell_behind = false;  // FFmpeg padded the rate with repeated frames
 };
 
 // Short German texts about a stop's progress ("Wird gespeichert … 45 %");
