@@ -240,7 +240,7 @@ stored_fps_is() {
     "$home/.config/ravelo/config.json" "$1" 2>/dev/null
 }
 # Onto the frame rate choice "30".
-xdotool mousemove --window "$window" 57 168 click 1
+xdotool mousemove --window "$window" 132 168 click 1
 check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5
