@@ -95,7 +95,7 @@ void toggle_recording(AppState& state) {
 
 void request_start(AppState& state) {
   if (state.recording || state.starting || state.finishing) return;
-  if (state.listing_devices || state.startup_listing_pending || encoder_survey_pending(state)) {
+  if (state.listing_devices || state.startup_listing_pending) {
     state.start_waiting = true;
     return;
   }

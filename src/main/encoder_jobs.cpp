@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "config/config_storage.h"
-#include "main/background_actions.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -85,7 +84,6 @@ void request_survey(AppState& state) {
       known.surveyed = true;
       known.identity = std::move(done.identity);
       known.survey = std::move(done.survey);
-      if (state.start_waiting) request_start(state);
     };
   });
 }
@@ -118,16 +116,15 @@ void request_measurement(AppState& state, const CalibrationKey& key, PresetSpeed
   });
 }
 
-}  // namespace
-
-bool encoder_survey_pending(const AppState& state) {
-  return !state.encoders.surveyed || state.encoders.surveying ||
-         state.encoders.surveyed_program != configured_program(state);
+bool survey_in(const AppState& state) {
+  return state.encoders.surveyed && state.encoders.surveyed_program == configured_program(state);
 }
+
+}  // namespace
 
 std::optional<CalibrationKey> calibration_key(const AppState& state) {
   const EncoderKnowledge& e = state.encoders;
-  if (!e.surveyed || e.identity.empty() || e.screen_width == 0 || e.screen_height == 0) {
+  if (!survey_in(state) || e.identity.empty() || e.screen_width == 0 || e.screen_height == 0) {
     return std::nullopt;
   }
   return CalibrationKey{.program = e.surveyed_program,
@@ -146,7 +143,8 @@ VideoPlan current_video_plan(const AppState& state) {
   // A measurement that does not reach this level's own preset yet is no
   // answer for it: the level's own preset stands until it does.
   if (speeds && !preset_measurement_complete(own, *speeds)) speeds = nullptr;
-  return plan_video(state.encoders.survey, setting, state.config.quality,
+  const EncoderSurveyResult none{.capabilities = {}, .working_hardware = {}, .windows = platform::is_windows};
+  return plan_video(survey_in(state) ? state.encoders.survey : none, setting, state.config.quality,
                     recording_fps(state.config.fps), speeds);
 }
 

@@ -16,14 +16,13 @@ namespace ravelo {
 // measurement beside a recording would measure the recording too).
 void watch_encoders(AppState& state);
 
-// Whether a start must wait for the survey of the configured program.
-bool encoder_survey_pending(const AppState& state);
-
 // The measurement key of the configured program, screen size and rate;
 // nothing while the screen size or the program's identity is unknown.
 std::optional<CalibrationKey> calibration_key(const AppState& state);
 
-// What a recording started now would use.
+// What a recording started now would use. A start never waits for the
+// survey: without its result (another program, not in yet) it is x264 with
+// the level's own preset and the CPU grabber, which every FFmpeg has.
 VideoPlan current_video_plan(const AppState& state);
 
 // After a recording that fell behind: its measurement goes, so it is made
