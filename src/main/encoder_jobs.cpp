@@ -156,6 +156,8 @@ void forget_measurement(AppState& state, const CalibrationKey& key) {
 void watch_encoders(AppState& state) {
   if (state.encoders.surveying || state.startup_listing_pending) return;
   if (!state.encoders.surveyed || state.encoders.surveyed_program != configured_program(state)) {
+    // No program, nothing to ask (a state not yet configured).
+    if (configured_program(state).empty()) return;
     request_survey(state);
     return;
   }

@@ -7,6 +7,7 @@
 #include "config/config_storage.h"
 #include "main/background_actions.h"
 #include "main/encoder_jobs.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "recorder/calibration_cache.h"
 #include "ui_test_fixture.h"
@@ -23,6 +24,12 @@ class EncoderSettings : public testing::UiTest {
     set("FAKE_FFMPEG_ENCODERS", platform::is_windows ? "h264_nvenc,h264_qsv" : "h264_vaapi,h264_nvenc");
     set("FAKE_FFMPEG_WORKING_ENCODERS", "h264_nvenc");
     set("FAKE_FFMPEG_PRESET_SPEEDS", "medium=0.5,fast=0.8,faster=1.1,veryfast=1.6");
+    // What earlier runs of the fake kept (none of its trials passed then)
+    // would stand for this build: a fresh cache, and a fresh survey.
+    EXPECT_TRUE(ui_.state.runner->wait_idle(10s));
+    ui_.frame();
+    (void)platform::remove_file(calibration_cache_path());
+    ui_.state.encoders = EncoderKnowledge{};
     ui_.state.encoders.screen_width = 1920;
     ui_.state.encoders.screen_height = 1080;
     ui_.state.config.quality = "Hoch";
