@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ struct EncoderKnowledge {
   CalibrationCache cache;        // read with the first survey
   bool cache_read = false;
   bool measuring = false;
+  // Set by a start: the running measurement stops before its next preset
+  // and keeps nothing (it would have measured the recording too).
+  std::shared_ptr<std::atomic<bool>> measurement_abandoned;
   // The screen a recording captures (0: unknown, nothing is measured).
   std::uint32_t screen_width = 0;
   std::uint32_t screen_height = 0;

@@ -106,6 +106,7 @@ void request_start(AppState& state) {
     state.status_details.clear();
     state.fallback_note.clear();
   }
+  abandon_measurement(state);
   state.recording_plan = current_video_plan(state);
   state.recording_key.reset();
   if (state.recording_plan.encoder == encoder_x264) state.recording_key = calibration_key(state);

@@ -102,14 +102,23 @@ bool busy_recording(const AppState& state) {
 
 void request_measurement(AppState& state, const CalibrationKey& key, PresetSpeeds known) {
   state.encoders.measuring = true;
+  auto abandoned = std::make_shared<std::atomic<bool>>(false);
+  state.encoders.measurement_abandoned = abandoned;
   const QualitySettings level = quality_settings(state.config.quality);
-  state.measurer->submit([&state, key, known = std::move(known), preset = std::string(level.preset),
+  state.measurer->submit([&state, key, known = std::move(known), abandoned,
+                          preset = std::string(level.preset),
                           crf = std::string(level.crf)]() -> BackgroundRunner::Result {
-    PresetSpeeds speeds = measure_preset_speeds(key.program, preset, crf, key.width, key.height,
-                                                key.fps, low_priority_ffmpeg_run(measurement_run_limit),
-                                                known);
-    return [&state, key, speeds = std::move(speeds)]() mutable {
+    const FfmpegRun measured_run = low_priority_ffmpeg_run(measurement_run_limit);
+    const FfmpegRun run = [&](std::string_view program, std::span<const std::string> arguments)
+        -> Result<platform::CompletedProcess> {
+      if (*abandoned) return fail(Error("abandoned"));
+      return measured_run(program, arguments);
+    };
+    PresetSpeeds speeds =
+        measure_preset_speeds(key.program, preset, crf, key.width, key.height, key.fps, run, known);
+    return [&state, key, abandoned, speeds = std::move(speeds)]() mutable {
       state.encoders.measuring = false;
+      if (*abandoned) return;
       store_speeds(state.encoders.cache, key, std::move(speeds));
       save_cache_in_background(state);
     };
@@ -146,6 +155,10 @@ VideoPlan current_video_plan(const AppState& state) {
   const EncoderSurveyResult none{.capabilities = {}, .working_hardware = {}, .windows = platform::is_windows};
   return plan_video(survey_in(state) ? state.encoders.survey : none, setting, state.config.quality,
                     recording_fps(state.config.fps), speeds);
+}
+
+void abandon_measurement(AppState& state) {
+  if (state.encoders.measurement_abandoned) *state.encoders.measurement_abandoned = true;
 }
 
 void forget_measurement(AppState& state, const CalibrationKey& key) {

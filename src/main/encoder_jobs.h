@@ -25,6 +25,10 @@ std::optional<CalibrationKey> calibration_key(const AppState& state);
 // the level's own preset and the CPU grabber, which every FFmpeg has.
 VideoPlan current_video_plan(const AppState& state);
 
+// A start: a measurement under way stops and keeps nothing; it is made
+// again once the recording has ended.
+void abandon_measurement(AppState& state);
+
 // After a recording that fell behind: its measurement goes, so it is made
 // again.
 void forget_measurement(AppState& state, const CalibrationKey& key);

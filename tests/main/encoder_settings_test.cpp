@@ -99,6 +99,34 @@ TEST_F(EncoderSettings, EncoderRowOffersWhatPassedItsTrial) {
   EXPECT_TRUE(ui_.shows("Hoch – angepasst: veryfast, damit 60 Bilder/s gehalten werden"));
 }
 
+TEST_F(EncoderSettings, AStartAbandonsTheMeasurementAndItIsMadeAfterTheRecording) {
+  ui_.state.config.encoder = "libx264";
+  set("FAKE_FFMPEG_SLEEP_MS", "400");  // each measured preset takes a while
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return ui_.state.encoders.measuring;
+      },
+      20s));
+  toggle_recording(ui_.state);
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  EXPECT_EQ(ui_.state.recording_plan.preset, "medium") << "nothing measured yet: the level's own";
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.encoders.measuring;
+      },
+      10s));
+  const CalibrationKey key{ui_.state.encoders.surveyed_program, "ffmpeg version fake", 1920, 1080, 60};
+  EXPECT_EQ(find_speeds(ui_.state.encoders.cache, key), nullptr) << "abandoned, nothing kept";
+  toggle_recording(ui_.state);
+  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(frames_until_measured());
+  ASSERT_NE(find_speeds(ui_.state.encoders.cache, key), nullptr);
+  EXPECT_EQ(current_plan_preset(), "veryfast");
+}
+
 TEST_F(EncoderSettings, AHardwareEncoderFailingAtItsStartRecordsWithX264) {
   set("FAKE_FFMPEG_RECORD_FAILS_WITH", "h264_nvenc");
   ASSERT_TRUE(frames_until_measured());
