@@ -13,6 +13,7 @@
 #include "main/redraw.h"
 #include "recorder/background_runner.h"
 #include "recorder/calibration_cache.h"
+#include "recorder/paused_recording.h"
 #include "recorder/session.h"
 #include "recorder/video_plan.h"
 
@@ -37,7 +38,10 @@ struct EncoderKnowledge {
 };
 
 struct AppState {
-  std::optional<RecordingSession> recording;
+  std::optional<RecordingSession> recording;  // the running FFmpeg (of the current piece)
+  // From the first pause to the end: the pieces so far. Paused while there
+  // is no running piece.
+  std::optional<RecordingPieces> pieces;
   ClientConfig config;
   std::string status = "Bereit";
   // FFmpeg's whole log behind a failure in the status (empty: nothing more to show).
@@ -51,6 +55,8 @@ struct AppState {
   bool start_waiting = false;    // a start asked for during the listing runs after it
   bool starting = false;         // FFmpeg is being started
   bool finishing = false;        // a recording is being stopped and its file finished
+  bool pausing = false;          // the running piece is being ended
+  bool resuming = false;         // the next piece's FFmpeg is being started
   // The first listing is still to be asked for (by the first frame).
   bool startup_listing_pending = false;
   // The configuration named no audio device: the first listed one is taken.
@@ -72,6 +78,11 @@ struct AppState {
   // and its undelivered results point into this state.
   std::unique_ptr<BackgroundRunner> runner = std::make_unique<BackgroundRunner>();
 };
+
+// A recording exists, running or paused.
+inline bool recording_active(const AppState& s) { return s.recording || s.pieces || s.pausing || s.resuming; }
+// Paused: no piece runs, and none is being started or ended.
+inline bool is_paused(const AppState& s) { return s.pieces && !s.recording && !s.pausing && !s.resuming; }
 
 // Loads the configuration, status "Bereit" (or what could not be read of
 // the configuration); no FFmpeg runs here. The first frame asks for the

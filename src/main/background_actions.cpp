@@ -82,11 +82,83 @@ void finish_in_background(AppState& state, Finish finish) {
       AtExit::run);
 }
 
+// The end of a paused recording: the running piece, if any, and the pieces
+// leave the state for a job that joins them.
+void finish_pieces_in_background(AppState& state, RecordingEnd end, std::optional<std::uint64_t> free_bytes,
+                                 ProgressSink progress) {
+  RecordingPieces pieces = std::move(*state.pieces);
+  state.pieces.reset();
+  std::optional<RecordingSession> running = std::move(state.recording);
+  state.recording.reset();
+  state.finishing = true;
+  state.runner->submit(
+      [&state, pieces = std::move(pieces), running = std::move(running), end, free_bytes,
+       progress = std::move(progress)]() mutable -> BackgroundRunner::Result {
+        RecordingOutcome outcome =
+            end_paused_recording(std::move(pieces), std::move(running), end, free_bytes, progress);
+        return [&state, outcome = std::move(outcome)]() mutable {
+          take_outcome(state, std::move(outcome));
+        };
+      },
+      AtExit::run);
+}
+
+void request_pause(AppState& state) {
+  if (!state.recording || state.finishing || state.pausing || state.resuming) return;
+  if (!state.pieces) state.pieces = pieces_of(*state.recording);
+  RecordingSession session = std::move(*state.recording);
+  state.recording.reset();
+  state.pausing = true;
+  state.status_details.clear();
+  // Run at exit too: the piece's FFmpeg is ended the normal way and its
+  // file stays playable beside the others.
+  state.runner->submit(
+      [&state, session = std::move(session),
+       recording_path = state.pieces->first.output_path]() mutable -> BackgroundRunner::Result {
+        std::optional<FinishedPiece> piece = end_piece(session, recording_path);
+        return [&state, piece = std::move(piece)]() mutable {
+          state.pausing = false;
+          if (piece && state.pieces) state.pieces->finished.push_back(std::move(*piece));
+          state.status = "Pausiert: " + text::path_to_text(state.pieces->first.output_path);
+        };
+      },
+      AtExit::run);
+}
+
+void request_resume(AppState& state) {
+  if (!is_paused(state) || state.finishing) return;
+  CaptureCommand command = next_piece_command(*state.pieces);
+  ++state.pieces->started;
+  state.resuming = true;
+  state.status_details.clear();
+  state.runner->submit([&state, command = std::move(command), dir = state.pieces->output_dir,
+                        limits = state.pieces->limits]() -> BackgroundRunner::Result {
+    auto session = begin_piece(command, dir, limits);
+    return [&state, session = std::move(session)]() mutable {
+      state.resuming = false;
+      if (!session) {
+        state.status = "Aufnahme konnte nicht fortgesetzt werden: " + session.error().full_text();
+        return;
+      }
+      state.recording.emplace(std::move(*session));
+      state.status = "Aufnahme läuft: " + text::path_to_text(state.pieces->first.output_path);
+    };
+  });
+}
+
 }  // namespace
 
-void toggle_recording(AppState& state) {
-  if (state.finishing || state.starting || state.start_waiting) return;
+void toggle_pause(AppState& state) {
   if (state.recording) {
+    request_pause(state);
+  } else {
+    request_resume(state);
+  }
+}
+
+void toggle_recording(AppState& state) {
+  if (state.finishing || state.starting || state.start_waiting || state.pausing || state.resuming) return;
+  if (state.recording || state.pieces) {
     request_stop(state);
   } else {
     request_start(state);
@@ -120,7 +192,8 @@ void request_start(AppState& state) {
 }
 
 void request_stop(AppState& state) {
-  if (!state.recording || state.finishing) return;
+  if (state.finishing || state.pausing || state.resuming) return;
+  if (!state.recording && !state.pieces) return;
   state.status = "Wird gespeichert …";
   state.status_details.clear();
   BackgroundRunner* runner = state.runner.get();
@@ -130,6 +203,10 @@ void request_stop(AppState& state) {
       if (state.finishing) state.status = text;
     });
   };
+  if (state.pieces) {
+    finish_pieces_in_background(state, RecordingEnd::stopped, std::nullopt, std::move(progress));
+    return;
+  }
   finish_in_background(state, [progress = std::move(progress)](RecordingSession session) {
     return end_recording(std::move(session), progress);
   });
@@ -209,10 +286,20 @@ void watch_background(AppState& state) {
   if (!state.recording) return;
   if (auto length = platform::file_length(state.recording->output_path())) {
     state.recording_size = *length;
+    // The pieces before this one count too.
+    if (state.pieces) {
+      for (const FinishedPiece& piece : state.pieces->finished) {
+        state.recording_size += platform::file_length(piece.path).value_or(0);
+      }
+    }
   }
   if (!state.recording->has_ended()) {
     if (auto low = state.recording->low_disk_space()) {
       state.status = "Wird gespeichert …";
+      if (state.pieces) {
+        finish_pieces_in_background(state, RecordingEnd::low_disk, *low, {});
+        return;
+      }
       finish_in_background(state, [free = *low](RecordingSession session) {
         return end_recording_for_low_disk(std::move(session), free);
       });
@@ -225,6 +312,11 @@ void watch_background(AppState& state) {
   }
   // The reason it ended is read off the frame (the log may still be arriving);
   // the next start probes the program again.
+  if (state.pieces) {
+    ffmpeg_probes().forget(state.config.ffmpeg_path);
+    finish_pieces_in_background(state, RecordingEnd::by_itself, std::nullopt, {});
+    return;
+  }
   finish_in_background(state, [program = state.config.ffmpeg_path](RecordingSession session) {
     ffmpeg_probes().forget(program);
     return ended_recording(session).value_or(RecordingOutcome{"Aufnahme wurde von FFmpeg beendet.", {}});

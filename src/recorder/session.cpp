@@ -58,15 +58,7 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   RecordingFacts facts;
   facts.path = path;
   facts.end = end;
-  // From when FFmpeg began writing frames, not from the start: opening the
-  // inputs may take a second or two on a loaded machine, and that time was
-  // never recorded, so it is not missing from the file either.
-  platform::MonoTime began = session.started_at();
-  if (auto first = session.log().first_progress_at()) {
-    began = std::max(began, *first - std::chrono::milliseconds(500));
-  }
-  facts.recorded_seconds =
-      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
+  facts.recorded_seconds = recorded_seconds(session);
   facts.killed = session.was_killed();
   facts.exit_code = session.exit_code();
   facts.ffmpeg_log = session.log_tail();
@@ -145,8 +137,11 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const Video
 
   auto claimed = claim_new_file(config, video);
   if (!claimed) return fail(std::move(claimed.error()));
-  CaptureCommand command = std::move(*claimed);
+  return spawn_recording(std::move(*claimed), folder, limits, start_thread);
+}
 
+Result<RecordingSession> spawn_recording(CaptureCommand command, std::string output_dir,
+                                         const DiskLimits& limits, const ThreadStarter& start_thread) {
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;
   options.out = platform::Stdio::null;
@@ -155,7 +150,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const Video
   auto child = platform::Child::spawn(command.program, command.arguments, options);
   if (!child) {
     (void)platform::remove_file(command.output_path);
-    ffmpeg_probes().forget(program);
+    ffmpeg_probes().forget(command.program);
     return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
   }
 
@@ -176,12 +171,21 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const Video
       .child = std::move(*child),
       .stdin_pipe = std::move(stdin_pipe),
       .program = command.program,
-      .output_dir = folder,
+      .arguments = command.arguments,
+      .output_dir = std::move(output_dir),
       .output_path = std::move(command.output_path),
       .started_at = platform::mono_now(),
       .log = std::move(log),
       .limits = limits,
   });
+}
+
+double recorded_seconds(const RecordingSession& session) {
+  platform::MonoTime began = session.started_at();
+  if (auto first = session.log().first_progress_at()) {
+    began = std::max(began, *first - std::chrono::milliseconds(500));
+  }
+  return std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
 }
 
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress) {
