@@ -97,7 +97,8 @@ void save_cache_in_background(AppState& state) {
 }
 
 bool busy_recording(const AppState& state) {
-  return state.recording || state.starting || state.finishing || state.start_waiting;
+  // A paused recording counts: its next piece would meet the measurement.
+  return recording_active(state) || state.starting || state.finishing || state.start_waiting;
 }
 
 void request_measurement(AppState& state, const CalibrationKey& key, PresetSpeeds known) {
