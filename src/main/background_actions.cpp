@@ -306,7 +306,8 @@ void watch_background(AppState& state) {
     }
     return;
   }
-  if (hardware_failed_at_start(state)) {
+  // A resumed piece keeps the first one's command: no second try there.
+  if (!state.pieces && hardware_failed_at_start(state)) {
     retry_with_software(state);
     return;
   }
