@@ -240,7 +240,11 @@ void take_listing(AppState& state, const Result<std::vector<AudioDevice>>& liste
   state.audio_devices = devices;
   const bool listed_now =
       std::ranges::find(devices, state.config.audio_input, &AudioDevice::name) != devices.end();
-  if (state.device_from_listing || (use == ListingUse::redetect && !listed_now)) {
+  if (state.device_from_listing) {
+    state.config.audio_input = devices.front().name;
+    // Not the user's choice: the file keeps naming none until a start.
+    state.settings_saves.filled_in(&ClientConfig::audio_input, state.config.audio_input);
+  } else if (use == ListingUse::redetect && !listed_now) {
     state.config.audio_input = devices.front().name;
   }
   state.device_from_listing = false;
