@@ -21,6 +21,9 @@ struct ClientConfig {
   std::uint32_t fps = 60;
   std::string quality;
   std::string audio_input;
+  // "Automatisch", "libx264" or a hardware encoder's FFmpeg name; optional
+  // in the file, so older files read as "Automatisch".
+  std::string encoder = "Automatisch";
   // Start/stop and pause/resume from any program (see platform::parse_hotkey).
   std::string hotkey = "Ctrl+Alt+R";
   std::string pause_hotkey = "Ctrl+Alt+P";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,11 +12,31 @@
 #include "main/redraw.h"
 #include "main/save_debounce.h"
 #include "recorder/background_runner.h"
+#include "recorder/calibration_cache.h"
 #include "recorder/device_listing.h"
 #include "recorder/paused_recording.h"
 #include "recorder/session.h"
+#include "recorder/video_plan.h"
 
 namespace ravelo {
+
+// What is known of the recording FFmpeg's encoders, and what was measured.
+struct EncoderKnowledge {
+  std::string surveyed_program;  // the program (trimmed) the survey is of
+  bool surveyed = false;         // its result is in
+  bool surveying = false;
+  std::string identity;          // the program's version line; empty: it did not run
+  EncoderSurveyResult survey;
+  CalibrationCache cache;        // read with the first survey
+  bool cache_read = false;
+  bool measuring = false;
+  // Set by a start: the running measurement stops before its next preset
+  // and keeps nothing (it would have measured the recording too).
+  std::shared_ptr<std::atomic<bool>> measurement_abandoned;
+  // The screen a recording captures (0: unknown, nothing is measured).
+  std::uint32_t screen_width = 0;
+  std::uint32_t screen_height = 0;
+};
 
 struct AppState {
   std::optional<RecordingSession> recording;  // the running FFmpeg (of the current piece)
@@ -44,6 +65,16 @@ struct AppState {
   bool device_from_listing = false;
   std::uint64_t recording_size = 0;  // the output file's length at the last frame
   RedrawState redraw;
+  EncoderKnowledge encoders;
+  VideoPlan recording_plan;                      // what the running (or last) start used
+  std::optional<CalibrationKey> recording_key;  // its measurement, for x264
+  // The next start records with x264: the hardware encoder failed at its start.
+  bool software_fallback = false;
+  std::string fallback_note;  // why, for the status of that start
+
+  // The preset measurements take seconds each, so they run apart from the
+  // starts and stops (and go before the state, as the runner).
+  std::unique_ptr<BackgroundRunner> measurer = std::make_unique<BackgroundRunner>();
 
   // Last, so that it goes first: its worker may still finish a recording,
   // and its undelivered results point into this state.

@@ -37,7 +37,7 @@ void draw_central_area(Ui& ui, AppState& state) {
     });
     ui.space(10);
     ui.collapsing_section("Erweitert", [&] {
-      draw_advanced_settings(ui, state.config, state.status);
+      draw_advanced_settings(ui, state);
       draw_hotkey_settings(ui, state.config);
     });
     ui.space(10);

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "main/app_state.h"
 #include "main/background_actions.h"
@@ -54,6 +55,8 @@ int main() {
   // and so do a global hotkey and the console's request to end.
   state->runner->set_wake(&ravelo::Window::wake);
   ravelo::open_global_hotkeys(*state, &ravelo::Window::wake);
+  state->measurer->set_wake(&ravelo::Window::wake);
+  std::tie(state->encoders.screen_width, state->encoders.screen_height) = ravelo::Window::desktop_size();
   ravelo::platform::watch_console_end(&ravelo::Window::wake);
   ravelo::run_frames(**window, *state);
   ravelo::save_waiting_settings(*state);

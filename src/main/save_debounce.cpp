@@ -21,13 +21,14 @@ bool SaveDebounce::due(const ClientConfig& current, Clock::time_point now) {
   return now - last_change_ >= rest || now - *first_unsaved_ >= longest;
 }
 
+void SaveDebounce::filled_in(std::string ClientConfig::*member, const std::string& value) {
+  if (stored_) (*stored_).*member = value;
+  last_seen_.*member = value;
+}
+
 void SaveDebounce::attempted(const ClientConfig& attempted) {
   stored_ = attempted;
   first_unsaved_.reset();
-}
-
-void SaveDebounce::take_as_stored(const ClientConfig& settings) {
-  if (stored_ && !first_unsaved_) stored_ = settings;
 }
 
 std::optional<std::chrono::milliseconds> SaveDebounce::due_in(Clock::time_point now) const {

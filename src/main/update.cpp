@@ -31,7 +31,8 @@ std::optional<std::chrono::milliseconds> sooner(std::optional<std::chrono::milli
 }  // namespace
 
 void update(AppState& state, Frame& frame) {
-  const bool delivered = state.runner->deliver();
+  // Both, whatever the first one brought.
+  const bool delivered = state.runner->deliver() | state.measurer->deliver();
   for (std::size_t n = shortcut_toggles(frame.input); n > 0; --n) toggle_recording(state);
   const platform::MonoTime now = platform::mono_now();
   update_recording_aids(state, frame.input, now);

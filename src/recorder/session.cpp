@@ -13,6 +13,7 @@
 #include "recorder/finishing_copy.h"
 #include "recorder/log_reader.h"
 #include "recorder/mp4_file.h"
+#include "recorder/recording_pace.h"
 #include "recorder/recording_verdict.h"
 
 namespace ravelo {
@@ -32,10 +33,10 @@ std::optional<std::uint64_t> env_megabytes(const char* name) {
 // Takes this recording's name by creating the file: the name of its start
 // second, or the next free one. Another recorder that started in the same
 // second gets the next name instead of overwriting this one.
-Result<CaptureCommand> claim_new_file(const ClientConfig& config) {
+Result<CaptureCommand> claim_new_file(const ClientConfig& config, const VideoPlan& video) {
   std::uint64_t seconds = platform::unix_seconds_now();
   for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-    CaptureCommand command = capture_command(config, seconds);
+    CaptureCommand command = capture_command(config, seconds, current_capture_backend(), video);
     auto created = platform::create_new_file(command.output_path);
     if (!created) {
       return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +
@@ -89,6 +90,7 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   }
   facts.file = summary;
   RecordingOutcome outcome = judge_recording(facts);
+  outcome.fell_behind = recording_fell_behind(session.log().text());
   if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = session.log().text();
   return outcome;
 }
@@ -109,6 +111,12 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
 
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
                                          const ThreadStarter& start_thread) {
+  return begin_recording(config, VideoPlan{}, limits, start_thread);
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
+                                         const ThreadStarter& start_thread) {
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
 
@@ -127,7 +135,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
                       " gebraucht."));
   }
 
-  auto claimed = claim_new_file(config);
+  auto claimed = claim_new_file(config, video);
   if (!claimed) return fail(std::move(claimed.error()));
   return spawn_recording(std::move(*claimed), folder, limits, start_thread);
 }

@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "recorder/capture_command.h"
 #include "recorder/ffmpeg_log.h"
+#include "recorder/video_plan.h"
 
 namespace ravelo {
 
@@ -100,6 +101,7 @@ struct RecordingOutcome {
   std::string status;
   std::optional<std::string> saved_file;  // set only for a file that plays
   std::string log = {};  // FFmpeg's whole log behind a failure or warning, for a closer look; else empty
+  bool fell_behind = false;  // FFmpeg padded the rate with repeated frames
 };
 
 // Short German texts about a stop's progress ("Wird gespeichert … 45 %");
@@ -114,6 +116,10 @@ using ProgressSink = std::function<void(std::string)>;
 Result<RecordingSession> begin_recording(const ClientConfig& config,
                                          const ThreadStarter& start_thread = start_detached_thread);
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
+                                         const ThreadStarter& start_thread = start_detached_thread);
+// With the encoder, preset and grabber of `video`.
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
                                          const ThreadStarter& start_thread = start_detached_thread);
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress = {});
 // FFmpeg and its reader for a command whose output file exists already

@@ -17,6 +17,7 @@ TEST(ConfigToJson, WritesTheExactDocument) {
       4294967295u,
       "Sehr hoch \u2713",
       "Mikrofon (Realtek(R) Audio) \U0001F3A4",
+      "h264_nvenc",
       "Strg+Alt+\"R\"",
       "",
       5,
@@ -30,6 +31,7 @@ TEST(ConfigToJson, WritesTheExactDocument) {
   "fps": 4294967295,
   "quality": "Sehr hoch ✓",
   "audio_input": "Mikrofon (Realtek(R) Audio) 🎤",
+  "encoder": "h264_nvenc",
   "hotkey": "Strg+Alt+\"R\"",
   "pause_hotkey": "",
   "countdown_seconds": 5
@@ -38,10 +40,10 @@ TEST(ConfigToJson, WritesTheExactDocument) {
 }
 
 TEST(ConfigToJson, WritesEmptyTextsAndFpsZero) {
-  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", "", "", "", 0}),
+  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", "", "", "", "", 0}),
             "{\n  \"output_dir\": \"\",\n  \"ffmpeg_path\": \"\",\n  \"fps\": 0,\n"
-            "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"hotkey\": \"\",\n"
-            "  \"pause_hotkey\": \"\",\n  \"countdown_seconds\": 0\n}");
+            "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"encoder\": \"\",\n"
+            "  \"hotkey\": \"\",\n  \"pause_hotkey\": \"\",\n  \"countdown_seconds\": 0\n}");
 }
 
 // A Linux path may hold bytes that are not UTF-8; the file must stay UTF-8.

@@ -56,7 +56,7 @@ class TextGenerator {
   std::mt19937 random_;
 };
 
-constexpr int member_count = 8;
+constexpr int member_count = 9;
 
 void expect_layout(const std::string& document) {
   // One line per member between "{" and "}", each indented by exactly two
@@ -87,12 +87,12 @@ TEST(ConfigRoundTrip, EveryWrittenRecordReadsBackEqual) {
   TextGenerator generate(20240611);
   // Members that were somehow lost would show as these values.
   const auto defaults = [] {
-    return ClientConfig{"lost", "lost", 1, "lost", "lost", "lost", "lost", 1};
+    return ClientConfig{"lost", "lost", 1, "lost", "lost", "lost", "lost", "lost", 1};
   };
   for (int i = 0; i < 2000; ++i) {
     const ClientConfig config{generate.next(), generate.next(), generate.next_fps(),
                               generate.next(), generate.next(), generate.next(),
-                              generate.next(), generate.next_fps()};
+                              generate.next(), generate.next(), generate.next_fps()};
     const std::string document = config_to_json(config);
     expect_layout(document);
     const Result<ClientConfig> read = config_from_json(document, defaults);

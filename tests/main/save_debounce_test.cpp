@@ -75,23 +75,6 @@ TEST(Debounce, DefaultMadeNeverAsks) {
   EXPECT_FALSE(debounce.pending());
 }
 
-TEST(Debounce, SettingsTakenAsStoredAreNoChange) {
-  const Clock::time_point start{};
-  SaveDebounce debounce(with_fps(60));
-  debounce.take_as_stored(with_fps(30));
-  EXPECT_FALSE(debounce.due(with_fps(30), start + 1s));
-  EXPECT_FALSE(debounce.pending());
-  // A change already waiting stays a change.
-  (void)debounce.due(with_fps(25), start + 2s);
-  debounce.take_as_stored(with_fps(24));
-  EXPECT_TRUE(debounce.due(with_fps(25), start + 3s));
-  // An idle one stays idle.
-  SaveDebounce idle;
-  idle.take_as_stored(with_fps(30));
-  EXPECT_FALSE(idle.due(with_fps(25), start + 1s));
-  EXPECT_FALSE(idle.due(with_fps(25), start + 2s));
-}
-
 TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   const Clock::time_point start{};
   SaveDebounce debounce(with_fps(60));
@@ -103,6 +86,24 @@ TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   (void)debounce.due(with_fps(24), start + 500ms);
   EXPECT_EQ(debounce.due_in(start + 500ms), 100ms) << "the longest wait comes first";
   EXPECT_EQ(debounce.due_in(start + 700ms), 0ms);
+}
+
+// A value filled in by the program is no change of its own, but a change
+// the user makes beside it still is, and is saved with it.
+TEST(Debounce, AFilledInValueAloneIsNotSaved) {
+  const Clock::time_point start{};
+  ClientConfig stored = with_fps(30);
+  SaveDebounce debounce(stored);
+  ClientConfig current = stored;
+  current.audio_input = "sink_a.monitor";
+  debounce.filled_in(&ClientConfig::audio_input, current.audio_input);
+  EXPECT_FALSE(debounce.due(current, start));
+  EXPECT_FALSE(debounce.due(current, start + 10s));
+  EXPECT_FALSE(debounce.pending());
+
+  current.fps = 60;
+  EXPECT_FALSE(debounce.due(current, start + 11s));
+  EXPECT_TRUE(debounce.due(current, start + 12s));
 }
 
 }  // namespace
