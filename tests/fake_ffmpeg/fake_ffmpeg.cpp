@@ -247,10 +247,19 @@ std::string value_after(const std::vector<std::string>& args, std::string_view o
   return {};
 }
 
+// ",text,", built by appending: GCC 12 for Windows warns falsely
+// (-Wrestrict) about a literal added in front of a temporary string.
+std::string between_commas(std::string_view text) {
+  std::string out(",");
+  out += text;
+  out += ',';
+  return out;
+}
+
 // Whether `name` is one of the comma-separated names in the variable.
 bool named_in(const char* variable, std::string_view name) {
-  const std::string list = "," + env_text(variable) + ",";
-  return !name.empty() && list.find("," + std::string(name) + ",") != std::string::npos;
+  const std::string list = between_commas(env_text(variable));
+  return !name.empty() && list.find(between_commas(name)) != std::string::npos;
 }
 
 // "-encoders" and "-filters" in FFmpeg's layout, with the names in
@@ -281,7 +290,7 @@ int null_output_mode(const std::vector<std::string>& args) {
   }
   const std::string preset = value_after(args, "-preset");
   std::string speed = "10";
-  const std::string speeds = "," + env_text("FAKE_FFMPEG_PRESET_SPEEDS") + ",";
+  const std::string speeds = between_commas(env_text("FAKE_FFMPEG_PRESET_SPEEDS"));
   if (const std::size_t at = speeds.find("," + preset + "="); at != std::string::npos) {
     const std::size_t from = at + preset.size() + 2;
     speed = speeds.substr(from, speeds.find(',', from) - from);
@@ -374,7 +383,10 @@ int main(int argc, char** argv) {
   }
   // A hardware encoder that passed its trial and fails at the start.
   if (named_in("FAKE_FFMPEG_RECORD_FAILS_WITH", value_after(args, "-c:v"))) {
-    (void)platform::write_stderr("[" + value_after(args, "-c:v") + "] No capable devices found\n");
+    std::string message = "[";
+    message += value_after(args, "-c:v");
+    message += "] No capable devices found\n";
+    (void)platform::write_stderr(message);
     return 1;
   }
   // An FFmpeg stuck in a blocking call does not react to an interrupt.
