@@ -15,14 +15,26 @@ namespace {
 
 using json = nlohmann::json;
 
-enum class Member { output_dir, ffmpeg_path, fps, quality, audio_input };
+enum class Member {
+  output_dir, ffmpeg_path, fps, quality, audio_input,
+  capture_area, capture_monitor, capture_window, capture_region, draw_mouse,
+  sound, system_audio_input, separate_tracks,
+};
 
-constexpr std::array<std::pair<std::string_view, Member>, 5> member_names{{
+constexpr std::array<std::pair<std::string_view, Member>, 13> member_names{{
     {"output_dir", Member::output_dir},
     {"ffmpeg_path", Member::ffmpeg_path},
     {"fps", Member::fps},
     {"quality", Member::quality},
     {"audio_input", Member::audio_input},
+    {"capture_area", Member::capture_area},
+    {"capture_monitor", Member::capture_monitor},
+    {"capture_window", Member::capture_window},
+    {"capture_region", Member::capture_region},
+    {"draw_mouse", Member::draw_mouse},
+    {"sound", Member::sound},
+    {"system_audio_input", Member::system_audio_input},
+    {"separate_tracks", Member::separate_tracks},
 }};
 
 // The members a document held; the rest comes from the defaults.
@@ -32,6 +44,14 @@ struct ReadMembers {
   std::optional<std::uint32_t> fps;
   std::optional<std::string> quality;
   std::optional<std::string> audio_input;
+  std::optional<std::string> capture_area;
+  std::optional<std::string> capture_monitor;
+  std::optional<std::string> capture_window;
+  std::optional<std::string> capture_region;
+  std::optional<bool> draw_mouse;
+  std::optional<std::string> sound;
+  std::optional<std::string> system_audio_input;
+  std::optional<bool> separate_tracks;
 };
 
 // Takes the parser's events for one document. Depth 1 is the top-level
@@ -40,14 +60,21 @@ struct ReadMembers {
 class ConfigEvents {
  public:
   bool null() { return ignored_value("null"); }
-  bool boolean(bool) { return ignored_value("a boolean"); }
+  bool boolean(bool value) {
+    if (!member_value()) return ignored_value("a boolean");
+    std::optional<bool>* target = flag_member(*pending_);
+    if (target == nullptr) return reject(std::string(member_name(*pending_)) + " holds a boolean");
+    *target = value;
+    pending_.reset();
+    return true;
+  }
   bool number_integer(json::number_integer_t) { return ignored_value("a signed number"); }
   bool number_float(json::number_float_t, const json::string_t&) {
     return ignored_value("a fraction, an exponent or a too large number");
   }
   bool number_unsigned(json::number_unsigned_t value) {
     if (!member_value()) return ignored_value("a number");
-    if (*pending_ != Member::fps) return reject("a text member holds a number");
+    if (*pending_ != Member::fps) return reject(std::string(member_name(*pending_)) + " holds a number");
     if (value > std::numeric_limits<std::uint32_t>::max()) return reject("fps is out of range");
     members_.fps = static_cast<std::uint32_t>(value);
     pending_.reset();
@@ -56,7 +83,7 @@ class ConfigEvents {
   bool string(json::string_t& value) {
     if (!member_value()) return ignored_value("a string");
     std::optional<std::string>* target = text_member(*pending_);
-    if (target == nullptr) return reject("fps holds a string");
+    if (target == nullptr) return reject(std::string(member_name(*pending_)) + " holds a string");
     *target = std::move(value);
     pending_.reset();
     return true;
@@ -103,7 +130,7 @@ class ConfigEvents {
   ReadMembers take_members() { return std::move(members_); }
 
  private:
-  // True when the value now arriving belongs to one of the five members.
+  // True when the value now arriving belongs to one of the known members.
   bool member_value() const { return depth_ == 1 && pending_.has_value(); }
 
   // A value that may only stand inside an unknown member.
@@ -126,8 +153,20 @@ class ConfigEvents {
       case Member::ffmpeg_path: return &members_.ffmpeg_path;
       case Member::quality: return &members_.quality;
       case Member::audio_input: return &members_.audio_input;
-      case Member::fps: break;
+      case Member::capture_area: return &members_.capture_area;
+      case Member::capture_monitor: return &members_.capture_monitor;
+      case Member::capture_window: return &members_.capture_window;
+      case Member::capture_region: return &members_.capture_region;
+      case Member::sound: return &members_.sound;
+      case Member::system_audio_input: return &members_.system_audio_input;
+      default: break;
     }
+    return nullptr;
+  }
+
+  std::optional<bool>* flag_member(Member member) {
+    if (member == Member::draw_mouse) return &members_.draw_mouse;
+    if (member == Member::separate_tracks) return &members_.separate_tracks;
     return nullptr;
   }
 
@@ -176,6 +215,14 @@ Result<ClientConfig> config_from_json(std::string_view document,
   if (read.fps) config.fps = *read.fps;
   if (read.quality) config.quality = std::move(*read.quality);
   if (read.audio_input) config.audio_input = std::move(*read.audio_input);
+  if (read.capture_area) config.capture_area = std::move(*read.capture_area);
+  if (read.capture_monitor) config.capture_monitor = std::move(*read.capture_monitor);
+  if (read.capture_window) config.capture_window = std::move(*read.capture_window);
+  if (read.capture_region) config.capture_region = std::move(*read.capture_region);
+  if (read.draw_mouse) config.draw_mouse = *read.draw_mouse;
+  if (read.sound) config.sound = std::move(*read.sound);
+  if (read.system_audio_input) config.system_audio_input = std::move(*read.system_audio_input);
+  if (read.separate_tracks) config.separate_tracks = *read.separate_tracks;
   return config;
 }
 

@@ -59,7 +59,15 @@ std::string config_to_json(const ClientConfig& config) {
   append_text_member(out, "ffmpeg_path", config.ffmpeg_path, false);
   append_member(out, "fps", std::to_string(config.fps), false);
   append_text_member(out, "quality", config.quality, false);
-  append_text_member(out, "audio_input", config.audio_input, true);
+  append_text_member(out, "audio_input", config.audio_input, false);
+  append_text_member(out, "capture_area", config.capture_area, false);
+  append_text_member(out, "capture_monitor", config.capture_monitor, false);
+  append_text_member(out, "capture_window", config.capture_window, false);
+  append_text_member(out, "capture_region", config.capture_region, false);
+  append_member(out, "draw_mouse", config.draw_mouse ? "true" : "false", false);
+  append_text_member(out, "sound", config.sound, false);
+  append_text_member(out, "system_audio_input", config.system_audio_input, false);
+  append_member(out, "separate_tracks", config.separate_tracks ? "true" : "false", true);
   out += '}';
   return out;
 }

@@ -8,6 +8,9 @@ namespace ravelo {
 // How the audio devices of a backend are listed and read.
 enum class DeviceListing { dshow, pulse_sources };
 
+// How the screen input takes a part of the desktop or one window.
+enum class ScreenGrab { gdigrab, x11grab };
+
 // What differs between the capture sources of the platforms. Everything
 // else about the recording and the device discovery is shared.
 struct CaptureBackend {
@@ -16,6 +19,10 @@ struct CaptureBackend {
   std::string audio_format;         // -f of the audio input
   std::string audio_device_prefix;  // put before the device name in -i of the audio input
   DeviceListing listing = DeviceListing::dshow;
+  ScreenGrab grab = ScreenGrab::gdigrab;
+  // The system sound source chosen when none is stored ("" = take the first
+  // loopback-like device of the listing).
+  std::string system_sound_default;
 
   bool operator==(const CaptureBackend&) const = default;
 };

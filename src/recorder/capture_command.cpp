@@ -31,15 +31,23 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
 
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend) {
+  const CaptureInputs desktop{
+      .video = {"-draw_mouse", config.draw_mouse ? "1" : "0", "-i", backend.video_input},
+      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+  };
+  return capture_command(config, unix_seconds, backend, desktop);
+}
+
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend, const CaptureInputs& inputs) {
   std::string output_path = platform::join_path(text::trim_whitespace(config.output_dir),
                                                 recording_file_name(unix_seconds));
-  std::string audio_device(text::trim_whitespace(config.audio_input));
-  if (audio_device.empty()) audio_device = "default";
   const QualitySettings quality = quality_settings(config.quality);
 
   RecordingSettings settings{
       .framerate = std::to_string(std::clamp(config.fps, min_fps, max_fps)),
-      .audio_device = std::move(audio_device),
+      .video_input = inputs.video,
+      .sound = inputs.sound,
       .preset = std::string(quality.preset),
       .crf = std::string(quality.crf),
       .output_path = output_path,

@@ -7,13 +7,14 @@
 
 #include "config/client_config.h"
 #include "recorder/capture_backend.h"
+#include "recorder/capture_choice.h"
 
 namespace ravelo {
 
 // One recording's FFmpeg run.
 struct CaptureCommand {
   std::string program;                 // ffmpeg_path, trimmed
-  std::vector<std::string> arguments;  // always 35; the output path is the last
+  std::vector<std::string> arguments;  // the output path is the last
   std::string output_path;
 
   bool operator==(const CaptureCommand&) const = default;
@@ -33,9 +34,12 @@ std::string recording_file_name(std::uint64_t unix_seconds);
 // Compares the label exactly: no trimming, no case folding.
 QualitySettings quality_settings(std::string_view quality);
 
-// Never fails; nothing is checked beyond trimming the texts.
+// Never fails; nothing is checked beyond trimming the texts. Without
+// `inputs`, the whole desktop and the configuration's sound.
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds);
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend);
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend, const CaptureInputs& inputs);
 
 }  // namespace ravelo

@@ -16,28 +16,21 @@ std::vector<std::string> listing_arguments(DeviceListing listing) {
 
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings) {
-  return {
-      "-hide_banner",
-      "-y",
-      "-f", backend.video_format,
-      "-framerate", settings.framerate,
-      "-draw_mouse", "1",
-      "-i", backend.video_input,
-      "-f", backend.audio_format,
-      "-thread_queue_size", "512",
-      "-i", backend.audio_device_prefix + settings.audio_device,
-      "-map", "0:v:0",
-      "-map", "1:a:0",
-      "-c:v", "libx264",
-      "-preset", settings.preset,
-      "-crf", settings.crf,
-      "-pix_fmt", "yuv420p",
-      "-c:a", "aac",
-      "-b:a", "160k",
-      // The index goes to the front when FFmpeg finishes the file on "q".
-      "-movflags", "+faststart",
-      settings.output_path,
+  std::vector<std::string> args{"-hide_banner", "-y", "-f", backend.video_format, "-framerate",
+                                settings.framerate};
+  const auto append = [&args](const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
   };
+  append(settings.video_input);
+  append(settings.sound.inputs);
+  append({"-map", "0:v:0"});
+  append(settings.sound.maps);
+  append({"-c:v", "libx264", "-preset", settings.preset, "-crf", settings.crf, "-pix_fmt",
+          "yuv420p"});
+  append(settings.sound.codec);
+  // The index goes to the front when FFmpeg finishes the file on "q".
+  append({"-movflags", "+faststart", settings.output_path});
+  return args;
 }
 
 }  // namespace ravelo

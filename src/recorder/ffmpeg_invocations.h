@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "recorder/capture_backend.h"
+#include "recorder/sound_arguments.h"
 
 // The argument lists of the three ways the recorder runs FFmpeg.
 namespace ravelo {
@@ -17,13 +18,14 @@ std::vector<std::string> listing_arguments(DeviceListing listing);
 // The settings of one recording, already cleaned up by capture_command.
 struct RecordingSettings {
   std::string framerate;
-  std::string audio_device;  // without the backend's prefix
+  std::vector<std::string> video_input;  // "-draw_mouse" ... "-i" value (capture_area.h)
+  SoundArguments sound;
   std::string preset;
   std::string crf;
   std::string output_path;
 };
 
-// The 35 arguments of a recording; the output path is the last.
+// The arguments of a recording; the output path is the last.
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings);
 

@@ -20,10 +20,17 @@ constexpr const char* not_found_message =
 // The command for this start. A start within the same second as the last one
 // would get that recording's name, and "-y" would overwrite it: take the next
 // free second instead.
-CaptureCommand command_for_new_file(const ClientConfig& config) {
+Result<CaptureCommand> command_for_new_file(const ClientConfig& config) {
+  const CaptureBackend backend = current_capture_backend();
+  auto facts = desktop_facts(config);
+  if (!facts) return fail(std::move(facts.error()));
+  auto inputs = capture_inputs(config, backend, *facts);
+  if (!inputs) return fail(std::move(inputs.error()));
   std::uint64_t seconds = platform::unix_seconds_now();
-  CaptureCommand command = capture_command(config, seconds);
-  while (platform::path_exists(command.output_path)) command = capture_command(config, ++seconds);
+  CaptureCommand command = capture_command(config, seconds, backend, *inputs);
+  while (platform::path_exists(command.output_path)) {
+    command = capture_command(config, ++seconds, backend, *inputs);
+  }
   return command;
 }
 
@@ -42,7 +49,9 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
     }
   }
 
-  CaptureCommand command = command_for_new_file(config);
+  auto chosen = command_for_new_file(config);
+  if (!chosen) return fail(std::move(chosen.error()));
+  CaptureCommand command = std::move(*chosen);
 
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;

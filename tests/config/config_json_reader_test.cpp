@@ -97,6 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"texts are kept exactly: empty, blanks, unknown quality",
                      R"({"quality": "  Ultra ", "audio_input": "", "ffmpeg_path": " "})",
                      {"D-out", " ", 7, "  Ultra ", ""}},
+        AcceptedCase{"what to record: texts and the two flags",
+                     R"({"capture_area": "window", "capture_window": "Rechner", "draw_mouse": false,)"
+                     R"( "capture_region": "-10,5,641,481", "capture_monitor": "1920,0,2560,1440",)"
+                     R"( "sound": "system_and_device", "system_audio_input": "Stereomix",)"
+                     R"( "separate_tracks": true})",
+                     [] {
+                       ClientConfig c = fixed_defaults();
+                       c.capture_area = "window";
+                       c.capture_window = "Rechner";
+                       c.draw_mouse = false;
+                       c.capture_region = "-10,5,641,481";
+                       c.capture_monitor = "1920,0,2560,1440";
+                       c.sound = "system_and_device";
+                       c.system_audio_input = "Stereomix";
+                       c.separate_tracks = true;
+                       return c;
+                     }()},
         AcceptedCase{"the four whitespace characters around and between tokens",
                      " \t\r\n{ \"fps\"\t:\r\n9 ,\"quality\" : \"x\" } \r\n\t",
                      {"D-out", "D-ffmpeg", 9, "x", "D-audio"}}));
@@ -148,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"quality as a boolean", R"({"quality": false})"},
         RejectedCase{"audio_input as an object", R"({"audio_input": {"name": "x"}})"},
         RejectedCase{"audio_input as an array", R"({"audio_input": ["x"]})"},
+        RejectedCase{"draw_mouse as a string", R"({"draw_mouse": "true"})"},
+        RejectedCase{"draw_mouse as a number", R"({"draw_mouse": 1})"},
+        RejectedCase{"separate_tracks as null", R"({"separate_tracks": null})"},
+        RejectedCase{"a flag twice", R"({"draw_mouse": true, "draw_mouse": true})"},
+        RejectedCase{"capture_area as a boolean", R"({"capture_area": true})"},
+        RejectedCase{"capture_region as an array", R"({"capture_region": [0, 0, 2, 2]})"},
         RejectedCase{"unpaired high surrogate", R"({"quality": "\ud800"})"},
         RejectedCase{"unpaired low surrogate", R"({"quality": "\udc00"})"},
         RejectedCase{"high surrogate before a plain escape", R"({"quality": "\ud800\u0041"})"},

@@ -24,6 +24,8 @@ class TextGenerator {
     return text;
   }
 
+  bool next_flag() { return pick(0, 1) == 1; }
+
   std::uint32_t next_fps() {
     switch (pick(0, 3)) {
       case 0: return static_cast<std::uint32_t>(pick(0, 3));
@@ -56,8 +58,10 @@ class TextGenerator {
   std::mt19937 random_;
 };
 
+constexpr int member_count = 13;
+
 void expect_layout(const std::string& document) {
-  // Five member lines between "{" and "}", each indented by exactly two
+  // The member lines between "{" and "}", each indented by exactly two
   // spaces, separated by single line feeds, nothing after the brace.
   ASSERT_FALSE(document.empty());
   EXPECT_EQ(document.back(), '}');
@@ -69,25 +73,31 @@ void expect_layout(const std::string& document) {
     const std::string_view text(document.data() + begin, end - begin);
     if (line == 0) {
       EXPECT_EQ(text, "{");
-    } else if (line <= 5) {
+    } else if (line <= member_count) {
       EXPECT_TRUE(text.starts_with("  \"")) << text;
-      EXPECT_EQ(text.back() == ',', line < 5) << text;
+      EXPECT_EQ(text.back() == ',', line < member_count) << text;
     } else {
       EXPECT_EQ(text, "}");
     }
     ++line;
     begin = end + 1;
   }
-  EXPECT_EQ(line, 7);
+  EXPECT_EQ(line, member_count + 2);
 }
 
 TEST(ConfigRoundTrip, EveryWrittenRecordReadsBackEqual) {
   TextGenerator generate(20240611);
   // Members that were somehow lost would show as these values.
-  const auto defaults = [] { return ClientConfig{"lost", "lost", 1, "lost", "lost"}; };
+  const auto defaults = [] {
+    return ClientConfig{"lost", "lost", 1, "lost", "lost", "lost", "lost", "lost", "lost", false,
+                        "lost", "lost", true};
+  };
   for (int i = 0; i < 2000; ++i) {
-    const ClientConfig config{generate.next(), generate.next(), generate.next_fps(),
-                              generate.next(), generate.next()};
+    const ClientConfig config{generate.next(),      generate.next(), generate.next_fps(),
+                              generate.next(),      generate.next(), generate.next(),
+                              generate.next(),      generate.next(), generate.next(),
+                              generate.next_flag(), generate.next(), generate.next(),
+                              generate.next_flag()};
     const std::string document = config_to_json(config);
     expect_layout(document);
     const Result<ClientConfig> read = config_from_json(document, defaults);

@@ -90,11 +90,14 @@ one_error_line() {
   [ "$(wc -l <<<"$lines")" -eq 1 ] && grep -q '^Error: .' <<<"$lines" && [ ! -s "$1" ]
 }
 
-config_has_five_members() {
+config_has_every_member() {
   python3 - "$1" <<'PY'
 import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     config = json.load(f)
-sys.exit(sorted(config) != sorted(["output_dir", "ffmpeg_path", "fps", "quality", "audio_input"]))
+sys.exit(sorted(config) != sorted([
+    "output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "capture_area",
+    "capture_monitor", "capture_window", "capture_region", "draw_mouse", "sound",
+    "system_audio_input", "separate_tracks"]))
 PY
 }

@@ -89,8 +89,8 @@ videos=("$home"/Videos/Ravelo/ravelo-*.mp4)
 shopt -u nullglob
 check "one recording in the output folder" test "${#videos[@]}" -eq 1
 check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${videos[0]:-none}"
-check "config.json holds the five members" \
-  config_has_five_members "$home/.config/ravelo/config.json"
+check "config.json holds every member" \
+  config_has_every_member "$home/.config/ravelo/config.json"
 
 close_and_wait
 check "closing the window exits with 0" test "$exit_code" = 0

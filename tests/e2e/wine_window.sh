@@ -64,7 +64,7 @@ check "nothing is saved at startup" test ! -e "$config"
 xdotool windowfocus --sync "$window"
 ctrl_r
 check "Ctrl+R starts: the configuration file appears" wait_for 30 test -s "$config"
-check "config.json holds the five members" config_has_five_members "$config"
+check "config.json holds every member" config_has_every_member "$config"
 check "FFmpeg ends by itself" wait_for 30 no_ffmpeg_left
 sleep 1
 import -window root "$shots/wine-ended.png"
