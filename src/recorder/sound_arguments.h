@@ -16,8 +16,8 @@ enum class SoundMode {
 
 struct SoundChoice {
   SoundMode mode = SoundMode::device;
-  std::string device;         // without the backend's prefix; device and system_and_device
-  std::string system_device;  // system_and_device
+  std::string device{};       // without the backend's prefix; device and system_and_device
+  std::string system_device{};  // system_and_device
   bool separate_tracks = false;  // system_and_device: one track each instead of one mix
   // FFmpeg's amix has "normalize" (4.4 and later); older ones scale the
   // mix down by the number of inputs, which a volume filter undoes.

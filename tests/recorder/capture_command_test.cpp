@@ -175,6 +175,35 @@ TEST(CaptureCommand, DefaultBackendIsThisPlatforms) {
   EXPECT_EQ(command.arguments[11], platform::is_windows ? "dshow" : "pulse");
 }
 
+TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
+  ClientConfig config = sample_config();
+  config.sound = "none";
+  const CaptureBackend backend = linux_capture_backend(":7");
+  CaptureInputs inputs{
+      .video = {"-draw_mouse", "0", "-video_size", "640x360", "-i", ":7+10,20"},
+      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+  };
+  const CaptureCommand silent = capture_command(config, 5, backend, inputs);
+  const std::vector<std::string> video_only = {
+      "-hide_banner", "-y", "-f", "x11grab", "-framerate", "60", "-draw_mouse", "0", "-video_size",
+      "640x360", "-i", ":7+10,20", "-map", "0:v:0", "-c:v", "libx264", "-preset", "veryfast",
+      "-crf", "22", "-pix_fmt", "yuv420p", "-movflags", "+faststart", silent.output_path};
+  EXPECT_EQ(silent.arguments, video_only);
+
+  config.sound = "system_and_device";
+  config.separate_tracks = true;
+  inputs.sound = sound_arguments(backend, sound_choice(config, backend, true));
+  const CaptureCommand two = capture_command(config, 5, backend, inputs);
+  const std::vector<std::string> two_tracks = {
+      "-hide_banner", "-y", "-f", "x11grab", "-framerate", "60", "-draw_mouse", "0", "-video_size",
+      "640x360", "-i", ":7+10,20", "-f", "pulse", "-thread_queue_size", "512", "-i",
+      "@DEFAULT_MONITOR@", "-f", "pulse", "-thread_queue_size", "512", "-i",
+      "Mikrofon (Realtek(R) Audio)", "-map", "0:v:0", "-map", "1:a:0", "-map", "2:a:0", "-c:v",
+      "libx264", "-preset", "veryfast", "-crf", "22", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+      "160k", "-movflags", "+faststart", two.output_path};
+  EXPECT_EQ(two.arguments, two_tracks);
+}
+
 TEST(RecordingFileName, IsDecimalSecondsWithoutPadding) {
   EXPECT_EQ(recording_file_name(0), "ravelo-0.mp4");
   EXPECT_EQ(recording_file_name(7), "ravelo-7.mp4");
