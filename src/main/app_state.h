@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "main/capture_summary.h"
+#include "platform/desktop_windows.h"
 #include "recorder/session.h"
 
 namespace ravelo {
@@ -15,6 +17,12 @@ struct AppState {
   std::string status = "Bereit";
   std::vector<std::string> audio_devices;
   std::optional<std::string> last_file;
+  // What can be recorded: the toolkit's monitors (set before each frame),
+  // the open windows (read when the window list is opened or refreshed).
+  std::vector<MonitorInfo> monitors;
+  std::vector<platform::TopLevelWindow> windows;
+  // "Aufziehen" was clicked: the window glue shows the region overlay.
+  bool region_pick_requested = false;
 };
 
 // Loads the configuration, lists the audio devices, status "Bereit".

@@ -16,6 +16,7 @@ void run_frames(Window& window, AppState& state) {
   while (!window.close_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
+    state.monitors = window.monitors();
     Ui ui(window.text_styles());
     Frame frame{input, ui, std::nullopt};
     update(state, frame);

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
+#include "main/capture_settings.h"
 #include "recorder/audio_devices.h"
+#include "recorder/capture_choice.h"
 
 namespace ravelo {
 namespace {
@@ -66,9 +68,12 @@ void take_detected_devices(AppState& state, std::vector<std::string> devices) {
 
 void draw_recording_settings(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;
+  draw_area_rows(ui, state);
   fps_row(ui, config.fps);
   quality_row(ui, config.quality);
-  audio_source_row(ui, state);
+  draw_sound_mode_row(ui, state);
+  if (sound_mode(config.sound) != SoundMode::none) audio_source_row(ui, state);
+  draw_system_sound_row(ui, state);
   ui.row_label("Audio manuell:");
   ui.text_field("##audio_manual", config.audio_input, 420);
   ui.row_label("Zielordner:");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/capture_summary.h"
 #include "main/frame_input.h"
 #include "main/text_styles.h"
 #include "platform/error.h"
@@ -41,6 +42,8 @@ class Window {
   void wait(std::chrono::milliseconds timeout);
 
   const TextStyles& text_styles() const { return styles_; }
+  // The connected monitors with their places and sizes in physical pixels.
+  std::vector<MonitorInfo> monitors() const;
 
  private:
   Window() = default;

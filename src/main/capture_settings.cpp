@@ -1,0 +1,146 @@
+#include "main/capture_settings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "main/capture_summary.h"
+#include "platform/desktop_windows.h"
+#include "recorder/capture_area.h"
+#include "recorder/capture_backend.h"
+#include "recorder/capture_choice.h"
+
+namespace ravelo {
+namespace {
+
+std::string current_area_label(const AppState& state) {
+  switch (area_kind(state.config.capture_area)) {
+    case AreaKind::desktop: return "Gesamter Desktop";
+    case AreaKind::monitor: return stored_monitor_label(state.config.capture_monitor, state.monitors);
+    case AreaKind::window: return "Fenster";
+    case AreaKind::region: return "Region";
+  }
+  return {};
+}
+
+void area_row(Ui& ui, AppState& state) {
+  ClientConfig& config = state.config;
+  std::vector<std::string> items{"Gesamter Desktop"};
+  for (std::size_t i = 0; i < state.monitors.size(); ++i) {
+    items.push_back(monitor_label(i, state.monitors[i].rect));
+  }
+  items.push_back("Fenster");
+  items.push_back("Region");
+  ui.row_label("Bereich:");
+  const auto clicked = ui.combo("##capture_area", current_area_label(state), items);
+  if (!clicked) return;
+  const std::size_t monitors = state.monitors.size();
+  if (*clicked == 0) {
+    config.capture_area = "desktop";
+  } else if (*clicked <= monitors) {
+    config.capture_area = "monitor";
+    config.capture_monitor = format_screen_rect(state.monitors[*clicked - 1].rect);
+  } else if (*clicked == monitors + 1) {
+    config.capture_area = "window";
+    refresh_windows(state);
+  } else {
+    config.capture_area = "region";
+  }
+}
+
+void window_row(Ui& ui, AppState& state) {
+  std::vector<std::string> titles;
+  for (const auto& window : state.windows) titles.push_back(window.title);
+  ui.row_label("Fenster:");
+  const std::string& chosen = state.config.capture_window;
+  if (auto clicked = ui.combo("##capture_window", chosen.empty() ? "(keins gewählt)" : chosen,
+                              titles, "Neu laden")) {
+    state.config.capture_window = titles[*clicked];
+  }
+  ui.same_line();
+  if (ui.button("Neu laden")) refresh_windows(state);
+}
+
+void region_row(Ui& ui, AppState& state) {
+  ui.row_label("Region (X,Y,Breite,Höhe):");
+  ui.text_field("##capture_region", state.config.capture_region, 220);
+  ui.same_line();
+  if (ui.button("Aufziehen")) state.region_pick_requested = true;
+}
+
+void pointer_row(Ui& ui, bool& draw_mouse) {
+  ui.row_label("Mauszeiger:");
+  if (ui.selectable("Sichtbar", draw_mouse)) draw_mouse = true;
+  ui.same_line();
+  if (ui.selectable("Ausgeblendet", !draw_mouse)) draw_mouse = false;
+}
+
+constexpr std::array<std::pair<const char*, const char*>, 3> sound_modes{{
+    {"none", "Kein Ton"},
+    {"device", "Ein Gerät"},
+    {"system_and_device", "Systemton + Mikrofon"},
+}};
+
+}  // namespace
+
+void refresh_windows(AppState& state) {
+  auto windows = platform::list_top_level_windows();
+  state.windows = windows ? std::move(*windows) : std::vector<platform::TopLevelWindow>{};
+}
+
+std::string loopback_device(std::span<const std::string> devices) {
+  static constexpr std::array<std::string_view, 6> hints{
+      "Stereo Mix", "Stereomix", "What U Hear", "Loopback", "Monitor of", "Was Sie hören"};
+  for (const std::string& device : devices) {
+    for (const std::string_view hint : hints) {
+      if (device.find(hint) != std::string::npos) return device;
+    }
+  }
+  return {};
+}
+
+void draw_area_rows(Ui& ui, AppState& state) {
+  area_row(ui, state);
+  switch (area_kind(state.config.capture_area)) {
+    case AreaKind::window: window_row(ui, state); break;
+    case AreaKind::region: region_row(ui, state); break;
+    default: break;
+  }
+  pointer_row(ui, state.config.draw_mouse);
+}
+
+void draw_sound_mode_row(Ui& ui, AppState& state) {
+  ClientConfig& config = state.config;
+  const SoundMode mode = sound_mode(config.sound);
+  std::vector<std::string> labels;
+  for (const auto& [name, label] : sound_modes) labels.emplace_back(label);
+  ui.row_label("Ton:");
+  const std::string current = sound_modes[static_cast<std::size_t>(mode)].second;
+  if (auto clicked = ui.combo("##sound", current, labels, "Zwei Spuren")) {
+    config.sound = sound_modes[*clicked].first;
+  }
+  if (sound_mode(config.sound) != SoundMode::system_and_device) return;
+  ui.same_line();
+  if (ui.selectable("Eine Spur", !config.separate_tracks)) config.separate_tracks = false;
+  ui.same_line();
+  if (ui.selectable("Zwei Spuren", config.separate_tracks)) config.separate_tracks = true;
+}
+
+void draw_system_sound_row(Ui& ui, AppState& state) {
+  ClientConfig& config = state.config;
+  if (sound_mode(config.sound) != SoundMode::system_and_device) return;
+  std::vector<std::string> items;
+  const std::string fallback = current_capture_backend().system_sound_default;
+  if (!fallback.empty()) items.push_back(fallback);
+  items.insert(items.end(), state.audio_devices.begin(), state.audio_devices.end());
+  // Windows has no name for "the system sound": take a loopback device.
+  if (config.system_audio_input.empty() && fallback.empty()) {
+    config.system_audio_input = loopback_device(state.audio_devices);
+  }
+  ui.row_label("Systemton:");
+  const std::string shown = config.system_audio_input.empty() ? fallback : config.system_audio_input;
+  if (auto clicked = ui.combo("##system_sound", shown, items)) {
+    config.system_audio_input = items[*clicked];
+  }
+}
+
+}  // namespace ravelo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "main/app_state.h"
+#include "main/widgets.h"
+
+namespace ravelo {
+
+// The rows of the "Aufnahme" group that choose the screen area: "Bereich:"
+// (desktop, a monitor, a window, a region), then the window list or the
+// region's "X,Y,Breite,Höhe" with "Aufziehen", then "Mauszeiger:".
+void draw_area_rows(Ui& ui, AppState& state);
+
+// "Ton:" (none, one device, system sound plus microphone) with the track
+// choice beside it.
+void draw_sound_mode_row(Ui& ui, AppState& state);
+// "Systemton:", shown for system sound plus microphone.
+void draw_system_sound_row(Ui& ui, AppState& state);
+
+// Reads the open windows into the state; the chosen title stays as it is.
+void refresh_windows(AppState& state);
+
+// The first device that sounds like a loopback of the system sound, or "".
+std::string loopback_device(std::span<const std::string> devices);
+
+}  // namespace ravelo
