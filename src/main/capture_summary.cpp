@@ -47,6 +47,19 @@ std::string sound_text(const ClientConfig& config) {
 
 }  // namespace
 
+std::optional<ScreenRect> monitors_bounds(std::span<const MonitorInfo> monitors) {
+  if (monitors.empty()) return std::nullopt;
+  int left = monitors[0].rect.x, top = monitors[0].rect.y;
+  int right = left + monitors[0].rect.width, bottom = top + monitors[0].rect.height;
+  for (const MonitorInfo& m : monitors) {
+    left = std::min(left, m.rect.x);
+    top = std::min(top, m.rect.y);
+    right = std::max(right, m.rect.x + m.rect.width);
+    bottom = std::max(bottom, m.rect.y + m.rect.height);
+  }
+  return ScreenRect{left, top, right - left, bottom - top};
+}
+
 std::string monitor_label(std::size_t index, const ScreenRect& rect) {
   return "Bildschirm " + std::to_string(index + 1) + " — " + size_text(rect);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,6 +14,9 @@ struct MonitorInfo {
   ScreenRect rect;
   bool operator==(const MonitorInfo&) const = default;
 };
+
+// The smallest rectangle around all monitors; nothing without monitors.
+std::optional<ScreenRect> monitors_bounds(std::span<const MonitorInfo> monitors);
 
 // "Bildschirm 2 — 2560×1440" for the monitor at `index` (from 0).
 std::string monitor_label(std::size_t index, const ScreenRect& rect);

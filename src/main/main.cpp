@@ -2,6 +2,8 @@
 #include <optional>
 
 #include "main/app_state.h"
+#include "main/region_overlay.h"
+#include "recorder/capture_area.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
@@ -21,6 +23,14 @@ void run_frames(Window& window, AppState& state) {
     Frame frame{input, ui, std::nullopt};
     update(state, frame);
     window.end_frame();
+    if (state.region_pick_requested) {
+      state.region_pick_requested = false;
+      if (const auto desktop = monitors_bounds(state.monitors)) {
+        if (const auto region = pick_region(*desktop)) {
+          state.config.capture_region = format_screen_rect(*region);
+        }
+      }
+    }
     window.wait(frame.repaint_after.value_or(repaint_interval));
   }
 }

@@ -12,6 +12,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "${1:?usage: linux_capture.sh BUILD_DIR}" && pwd)
 [ -e "$build/bin/record_for" ] || build="$build/build"
 bin="$build/bin"
+shots="$build/screenshots"
+mkdir -p "$shots"
 work=$(mktemp -d)
 
 # shellcheck source=common.bash
@@ -142,4 +144,57 @@ for t in 0 1; do
   for fr in 440 1000; do echo "# tracks: track $t at $fr Hz: $(band_level "$f" $t $fr) dB"; done
 done
 
+# --- the region overlay, through the window (a fresh user, no sound)
+home="$work/home"
+mkdir -p "$home/.config/ravelo"
+config="$home/.config/ravelo/config.json"
+cat >"$config" <<JSON
+{ "output_dir": "$work/out", "capture_area": "region", "capture_region": "0,0,100,100",
+  "sound": "none" }
+JSON
+(cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" "$bin/ravelo" >"$work/ravelo.out" 2>&1) &
+pid=$!
+helpers+=("$pid")
+window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+sleep 2
+overlay_open() { [ -n "$(xdotool search --name '^Ravelo – Region$' 2>/dev/null)" ]; }
+overlay_closed() { ! overlay_open; }
+stored_region() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["capture_region"])' "$config"; }
+# Starts and stops a recording so that the settings are written.
+save_by_recording() {
+  xdotool windowfocus --sync "$window"
+  ctrl_r
+  sleep 1.5
+  ctrl_r
+  sleep 1
+}
+# "Aufziehen" stands right of the region field (window pixels at scale 1).
+click_aufziehen() { xdotool mousemove --window "$window" 450 193 click 1; }
+
+import -window root "$shots/linux-capture-region-rows.png"
+click_aufziehen
+check "Aufziehen opens the overlay" wait_for 10 overlay_open
+xdotool mousemove 1000 200 mousedown 1
+sleep 0.2
+xdotool mousemove 1200 300
+sleep 0.2
+xdotool mousemove 1321 441
+sleep 0.3
+import -window root "$shots/linux-capture-overlay.png"
+xdotool mouseup 1
+check "a release closes the overlay" wait_for 10 overlay_closed
+save_by_recording
+check "the drag gives the region between its corners" test "$(stored_region)" = "1000,200,321,241"
+
+click_aufziehen
+check "the overlay opens again" wait_for 10 overlay_open
+xdotool mousemove 100 100 mousedown 1
+sleep 0.2
+xdotool mousemove 500 500 key Escape
+check "Esc closes the overlay" wait_for 10 overlay_closed
+xdotool mouseup 1
+save_by_recording
+check "after Esc the region is unchanged" test "$(stored_region)" = "1000,200,321,241"
+
+echo "# screenshots in $shots"
 finish_checks
