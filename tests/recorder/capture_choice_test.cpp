@@ -90,7 +90,7 @@ TEST(CaptureInputs, RefuseWhatCannotBeRecorded) {
 
 TEST(CaptureInputs, SoundDevicesAreTrimmedAndDefaulted) {
   ClientConfig config = config_with("desktop", "system_and_device");
-  config.audio_input = "\t";
+  config.audio_input = std::string(1, '\t');  // (a literal here trips a false -Wrestrict in mingw)
   const auto linux_inputs = capture_inputs(config, linux_capture_backend(":0"), facts);
   ASSERT_TRUE(linux_inputs);
   EXPECT_EQ(linux_inputs->sound.inputs[5], "@DEFAULT_MONITOR@");
