@@ -16,6 +16,7 @@ AppState build_app_state() {
   // The stored program text as it is, untrimmed.
   state.audio_devices = with_default_device(listings.list(state.config.ffmpeg_path));
   state.status = "Bereit";
+  state.meters.enabled = true;
   return state;
 }
 

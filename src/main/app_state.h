@@ -6,6 +6,7 @@
 
 #include "config/client_config.h"
 #include "main/capture_summary.h"
+#include "main/level_meters.h"
 #include "platform/desktop_windows.h"
 #include "recorder/session.h"
 
@@ -23,6 +24,7 @@ struct AppState {
   std::vector<platform::TopLevelWindow> windows;
   // "Aufziehen" was clicked: the window glue shows the region overlay.
   bool region_pick_requested = false;
+  LevelMeters meters;
 };
 
 // Loads the configuration, lists the audio devices, status "Bereit".

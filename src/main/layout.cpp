@@ -3,6 +3,7 @@
 #include "main/capture_summary.h"
 #include "main/recording_controls.h"
 #include "main/settings_panel.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace ravelo {
@@ -33,6 +34,9 @@ void draw_central_area(Ui& ui, AppState& state) {
     ui.space(10);
     ui.separator();
     ui.wrapped_label(state.status);
+    for (const std::string& warning : silence_warnings(state.meters, platform::mono_now())) {
+      ui.wrapped_label("Warnung: " + warning);
+    }
     if (state.last_file) {
       // Wrapped like the status, so a long path is not cut off at the edge.
       ui.wrapped_label("Letzte Datei: " + text::path_to_text(*state.last_file));

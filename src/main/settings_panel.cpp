@@ -74,6 +74,7 @@ void draw_recording_settings(Ui& ui, AppState& state) {
   draw_sound_mode_row(ui, state);
   if (sound_mode(config.sound) != SoundMode::none) audio_source_row(ui, state);
   draw_system_sound_row(ui, state);
+  draw_level_meters(ui, state.meters);
   ui.row_label("Audio manuell:");
   ui.text_field("##audio_manual", config.audio_input, 420);
   ui.row_label("Zielordner:");

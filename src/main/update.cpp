@@ -14,6 +14,7 @@ void update(AppState& state, Frame& frame) {
     }
   }
   poll_recording(state);
+  keep_meters_current(state, platform::mono_now());
   draw_main_window(frame.ui, state);
   frame.repaint_after = repaint_interval;
 }

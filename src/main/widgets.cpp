@@ -245,6 +245,13 @@ bool Ui::button(const char* caption) {
   return clicked;
 }
 
+void Ui::level_bar(std::string_view caption, float fraction, float width) {
+  const std::string text(drawable(caption));
+  const float shown = std::min(points(width), std::max(room_on_line(), points(40)));
+  ImGui::ProgressBar(fraction, ImVec2(shown, ImGui::GetFrameHeight()), text.c_str());
+  note_item(caption, 0);
+}
+
 bool Ui::big_button(const char* caption) {
   ImGui::PushFont(styles_.caption);
   const bool clicked = ImGui::Button(caption, ImVec2(points(220), points(56)));

@@ -93,6 +93,9 @@ class Ui {
   // `width` wide where the region has room, narrower otherwise.
   bool text_field(const char* id, std::string& value, float width);
   bool button(const char* caption);
+  // A bar filled to `fraction` (0..1) with `caption` on it, `width` wide
+  // where the region has room; one text line high.
+  void level_bar(std::string_view caption, float fraction, float width);
   // The 220 x 56 button with its caption in the caption style.
   bool big_button(const char* caption);
 

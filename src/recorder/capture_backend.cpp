@@ -14,6 +14,7 @@ CaptureBackend windows_capture_backend() {
       .listing = DeviceListing::dshow,
       .grab = ScreenGrab::gdigrab,
       .system_sound_default = "",
+      .sound_shared = false,
   };
 }
 
@@ -28,6 +29,7 @@ CaptureBackend linux_capture_backend(const std::optional<std::string>& display) 
       .grab = ScreenGrab::x11grab,
       // PulseAudio's name for the monitor of whatever the default sink is.
       .system_sound_default = "@DEFAULT_MONITOR@",
+      .sound_shared = true,
   };
 }
 

@@ -23,6 +23,10 @@ struct CaptureBackend {
   // The system sound source chosen when none is stored ("" = take the first
   // loopback-like device of the listing).
   std::string system_sound_default;
+  // A second reader of a sound source (the level meter) may run beside the
+  // recording. PulseAudio shares its sources; a DirectShow device may be
+  // taken by one reader only, so the meter stops while recording.
+  bool sound_shared = false;
 
   bool operator==(const CaptureBackend&) const = default;
 };

@@ -144,6 +144,24 @@ for t in 0 1; do
   for fr in 440 1000; do echo "# tracks: track $t at $fr Hz: $(band_level "$f" $t $fr) dB"; done
 done
 
+# --- level meters and the silence watch (the quiet sink plays nothing)
+pactl load-module module-null-sink sink_name=quiet >/dev/null
+"$bin/level_for" tone_low.monitor 11 >"$work/level_playing.out" 2>&1 &
+helpers+=($!)
+level_playing=$!
+"$bin/level_for" quiet.monitor 11 >"$work/level_quiet.out" 2>&1
+wait "$level_playing"
+sed 's/^/# playing: /' "$work/level_playing.out"
+sed 's/^/# quiet: /' "$work/level_quiet.out"
+level_of() { sed -n 's/^level=\(-\?[0-9.inf]*\) .*/\1/p' "$1"; }
+check "the meter shows the playing tone (about -21 dB)" \
+  awk -v l="$(level_of "$work/level_playing.out")" 'BEGIN { exit !(l > -30 && l < -10) }'
+check "a playing source gets no silence warning" grep -q 'silent=0' "$work/level_playing.out"
+check "a source silent for 10 s gets the silence warning" grep -q 'silent=1' "$work/level_quiet.out"
+"$bin/level_for" no_such_source 3 >"$work/level_missing.out" 2>&1
+check "a source that cannot be opened ends the meter with FFmpeg's reason" \
+  grep -q 'ended: .*no_such_source' "$work/level_missing.out"
+
 # --- the region overlay, through the window (a fresh user, no sound)
 home="$work/home"
 mkdir -p "$home/.config/ravelo"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "recorder/level_meter.h"
+#include "recorder/sound_levels.h"
+
+namespace ravelo {
+
+struct AppState;
+class Ui;
+
+// The meter of one chosen sound source.
+struct SourceMeter {
+  std::string label;   // shown on the bar and in the warning
+  std::string device;  // as given to FFmpeg, without the backend's prefix
+  std::optional<LevelMeter> meter;
+  std::string failure;  // why the meter ended, if it did
+  std::optional<double> db;                // the newest level
+  std::optional<platform::MonoTime> seen;  // when it was measured
+  SilenceWatch watch{platform::MonoTime{}};
+};
+
+struct LevelMeters {
+  bool enabled = false;  // the program turns them on; headless tests leave them off
+  std::string started_for;  // program and sources of the running helpers
+  std::vector<SourceMeter> sources;
+  bool watching = false;  // a recording runs and its sources are watched
+};
+
+// The sources the settings choose, with their labels ("Systemton", the
+// device's name); none for "Kein Ton".
+std::vector<SourceMeter> chosen_sources(const AppState& state);
+
+// Starts, restarts or stops the helper FFmpegs so that they measure the
+// chosen sources, takes their newest levels, and restarts the silence watch
+// when a recording starts. A helper that ended stays ended (with its last
+// line as the failure) until the choice changes.
+void keep_meters_current(AppState& state, platform::MonoTime now);
+
+// "Von „Mikrofon“ kommt seit 10 s kein Ton." for each watched source that is
+// silent now.
+std::vector<std::string> silence_warnings(const LevelMeters& meters, platform::MonoTime now);
+
+// The "Pegel:" row: one bar per source.
+void draw_level_meters(Ui& ui, const LevelMeters& meters);
+
+}  // namespace ravelo
