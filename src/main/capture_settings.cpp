@@ -12,6 +12,10 @@
 namespace ravelo {
 namespace {
 
+// The room the pointer choice takes behind the area box (a caption that
+// wide), about "Mauszeiger: Sichtbar Ausgeblendet" with its spacing.
+constexpr const char* pointer_choice_room = "Mauszeiger:   Sichtbar   Ausgeblendet";
+
 std::string current_area_label(const AppState& state) {
   switch (area_kind(state.config.capture_area)) {
     case AreaKind::desktop: return "Gesamter Desktop";
@@ -31,7 +35,9 @@ void area_row(Ui& ui, AppState& state) {
   items.push_back("Fenster");
   items.push_back("Region");
   ui.row_label("Bereich:");
-  const auto clicked = ui.combo("##capture_area", current_area_label(state), items);
+  // Narrowed so that the pointer choice fits on the same row.
+  const auto clicked =
+      ui.combo("##capture_area", current_area_label(state), items, pointer_choice_room);
   if (!clicked) return;
   const std::size_t monitors = state.monitors.size();
   if (*clicked == 0) {
@@ -67,8 +73,10 @@ void region_row(Ui& ui, AppState& state) {
   if (ui.button("Aufziehen")) state.region_pick_requested = true;
 }
 
-void pointer_row(Ui& ui, bool& draw_mouse) {
-  ui.row_label("Mauszeiger:");
+void pointer_choice(Ui& ui, bool& draw_mouse) {
+  ui.same_line();
+  ui.label("Mauszeiger:");
+  ui.same_line();
   if (ui.selectable("Sichtbar", draw_mouse)) draw_mouse = true;
   ui.same_line();
   if (ui.selectable("Ausgeblendet", !draw_mouse)) draw_mouse = false;
@@ -100,12 +108,12 @@ std::string loopback_device(std::span<const std::string> devices) {
 
 void draw_area_rows(Ui& ui, AppState& state) {
   area_row(ui, state);
+  pointer_choice(ui, state.config.draw_mouse);
   switch (area_kind(state.config.capture_area)) {
     case AreaKind::window: window_row(ui, state); break;
     case AreaKind::region: region_row(ui, state); break;
     default: break;
   }
-  pointer_row(ui, state.config.draw_mouse);
 }
 
 void draw_sound_mode_row(Ui& ui, AppState& state) {

@@ -10,8 +10,8 @@
 namespace ravelo {
 
 // The rows of the "Aufnahme" group that choose the screen area: "Bereich:"
-// (desktop, a monitor, a window, a region), then the window list or the
-// region's "X,Y,Breite,Höhe" with "Aufziehen", then "Mauszeiger:".
+// (desktop, a monitor, a window, a region) with "Mauszeiger:" beside it,
+// then the window list or the region's "X,Y,Breite,Höhe" with "Aufziehen".
 void draw_area_rows(Ui& ui, AppState& state);
 
 // "Ton:" (none, one device, system sound plus microphone) with the track

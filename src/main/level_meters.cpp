@@ -38,10 +38,10 @@ std::vector<SourceMeter> chosen_sources(const AppState& state) {
   };
   switch (choice.mode) {
     case SoundMode::none: break;
-    case SoundMode::device: add(choice.device, choice.device); break;
+    case SoundMode::device: add("Audioquelle", choice.device); break;
     case SoundMode::system_and_device:
       add("Systemton", choice.system_device);
-      add(choice.device, choice.device);
+      add("Mikrofon", choice.device);
       break;
   }
   return sources;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "recorder/sound_levels.h"
@@ -57,6 +58,15 @@ struct LevelMeter::Impl {
 
   explicit Impl(platform::Child c) : child(std::move(c)) {}
   ~Impl() {
+    // An interrupt lets the guardian end FFmpeg and collect it; where there
+    // is none (Windows), or FFmpeg does not react, it is killed.
+    if (child.interrupt()) {
+      for (int i = 0; i < 40; ++i) {
+        auto state = child.try_wait();
+        if (!state || state->has_value()) break;
+        platform::sleep_ms(25);
+      }
+    }
     (void)child.kill();
     (void)child.wait();
     if (reader.joinable()) reader.join();

@@ -20,12 +20,22 @@ use_services "$work/services"
 trap 'end_program_and_services; rm -rf "$work"' EXIT
 
 # FFmpeg runs under a guardian process (a child of ravelo), so it is a
-# grandchild.
-ffmpeg_child() {
+# grandchild. The recording's writes an MP4; the level meters' write nothing.
+ffmpeg_children() {
   local guardian
   for guardian in $(pgrep -P "$pid"); do
     pgrep -P "$guardian" -x ffmpeg
+  done
+}
+ffmpeg_child() {
+  local p
+  for p in $(ffmpeg_children); do
+    tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q '\.mp4 $' && echo "$p"
   done | head -1
+}
+all_gone() {
+  local p
+  for p in "$@"; do is_gone "$p" || return 1; done
 }
 has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
 no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
@@ -92,9 +102,13 @@ check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${
 check "config.json holds every member" \
   config_has_every_member "$home/.config/ravelo/config.json"
 
+meters=$(ffmpeg_children)
+check "a level meter runs while idle" test -n "$meters"
 close_and_wait
 check "closing the window exits with 0" test "$exit_code" = 0
 check "no FFmpeg is left" is_gone "${recorder:-0}"
+# shellcheck disable=SC2086
+check "no level meter is left" all_gone $meters
 check "nothing was written to stderr" test ! -s "$home.err"
 
 # --- closing the window while recording ends FFmpeg
@@ -167,7 +181,7 @@ start_ravelo "$home"
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5
 # Onto the "Erweitert" header.
-xdotool mousemove --window "$window" 60 343 click 1
+xdotool mousemove --window "$window" 60 422 click 1
 sleep 0.5
 xdotool mousemove --window "$window" 400 500
 sleep 0.5

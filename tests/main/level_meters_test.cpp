@@ -47,6 +47,7 @@ TEST(ChosenSources, FollowTheSoundMode) {
   EXPECT_TRUE(chosen_sources(state).empty());
   state.config.sound = "device";
   ASSERT_EQ(chosen_sources(state).size(), 1u);
+  EXPECT_EQ(chosen_sources(state)[0].label, "Audioquelle");
   EXPECT_EQ(chosen_sources(state)[0].device, "Mikro");
   state.config.sound = "system_and_device";
   state.config.system_audio_input = "Stereomix";
@@ -54,7 +55,8 @@ TEST(ChosenSources, FollowTheSoundMode) {
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].label, "Systemton");
   EXPECT_EQ(two[0].device, "Stereomix");
-  EXPECT_EQ(two[1].label, "Mikro");
+  EXPECT_EQ(two[1].label, "Mikrofon");
+  EXPECT_EQ(two[1].device, "Mikro");
 }
 
 using MeterRow = testing::UiTest;
