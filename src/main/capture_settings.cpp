@@ -95,15 +95,25 @@ void refresh_windows(AppState& state) {
   state.windows = windows ? std::move(*windows) : std::vector<platform::TopLevelWindow>{};
 }
 
-std::string loopback_device(std::span<const std::string> devices) {
+std::string loopback_device(std::span<const AudioDevice> devices) {
   static constexpr std::array<std::string_view, 6> hints{
       "Stereo Mix", "Stereomix", "What U Hear", "Loopback", "Monitor of", "Was Sie hören"};
-  for (const std::string& device : devices) {
+  for (const AudioDevice& device : devices) {
     for (const std::string_view hint : hints) {
-      if (device.find(hint) != std::string::npos) return device;
+      if (device.label.find(hint) != std::string::npos ||
+          device.name.find(hint) != std::string::npos) {
+        return device.name;
+      }
     }
   }
   return {};
+}
+
+std::string device_label(std::span<const AudioDevice> devices, std::string_view name) {
+  for (const AudioDevice& device : devices) {
+    if (device.name == name) return device.label;
+  }
+  return std::string(name);
 }
 
 void draw_area_rows(Ui& ui, AppState& state) {
@@ -136,18 +146,20 @@ void draw_sound_mode_row(Ui& ui, AppState& state) {
 void draw_system_sound_row(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;
   if (sound_mode(config.sound) != SoundMode::system_and_device) return;
-  std::vector<std::string> items;
+  std::vector<AudioDevice> items;
   const std::string fallback = current_capture_backend().system_sound_default;
-  if (!fallback.empty()) items.push_back(fallback);
+  if (!fallback.empty()) items.push_back({fallback, fallback});
   items.insert(items.end(), state.audio_devices.begin(), state.audio_devices.end());
   // Windows has no name for "the system sound": take a loopback device.
   if (config.system_audio_input.empty() && fallback.empty()) {
     config.system_audio_input = loopback_device(state.audio_devices);
   }
   ui.row_label("Systemton:");
-  const std::string shown = config.system_audio_input.empty() ? fallback : config.system_audio_input;
-  if (auto clicked = ui.combo("##system_sound", shown, items)) {
-    config.system_audio_input = items[*clicked];
+  const std::string& chosen = config.system_audio_input.empty() ? fallback : config.system_audio_input;
+  std::vector<std::string> labels;
+  for (const AudioDevice& item : items) labels.push_back(item.label);
+  if (auto clicked = ui.combo("##system_sound", device_label(items, chosen), labels)) {
+    config.system_audio_input = items[*clicked].name;
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/app_state.h"
 #include "main/widgets.h"
+#include "recorder/device_listing.h"
 
 namespace ravelo {
 
@@ -23,7 +25,12 @@ void draw_system_sound_row(Ui& ui, AppState& state);
 // Reads the open windows into the state; the chosen title stays as it is.
 void refresh_windows(AppState& state);
 
-// The first device that sounds like a loopback of the system sound, or "".
-std::string loopback_device(std::span<const std::string> devices);
+// The name of the first device that sounds like a loopback of the system
+// sound (by its label or name), or "".
+std::string loopback_device(std::span<const AudioDevice> devices);
+
+// What a list shows for a stored device name: the device's label when
+// listed, else the name itself (typed by hand, or of a device not there now).
+std::string device_label(std::span<const AudioDevice> devices, std::string_view name);
 
 }  // namespace ravelo

@@ -6,6 +6,7 @@
 
 #include "main/capture_summary.h"
 #include "main/frame_input.h"
+#include "main/text_atlas.h"
 #include "main/text_styles.h"
 #include "platform/error.h"
 
@@ -34,21 +35,23 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   bool close_requested() const;
-  // The key events since the previous call and the modifier state now.
+  // The key events since the previous call.
   FrameInput take_input();
+  // Builds the glyph atlas anew first when the last frames showed
+  // characters it lacks.
   void begin_frame();
   void end_frame();
-  // Sleeps until an event arrives or `timeout` has passed.
+  // Sleeps until an event arrives or `timeout` has passed; not at all when
+  // the glyph atlas waits to take in new characters.
   void wait(std::chrono::milliseconds timeout);
 
-  const TextStyles& text_styles() const { return styles_; }
+  const TextStyles& text_styles() const { return atlas_->styles(); }
   // The connected monitors with their places and sizes in physical pixels.
   std::vector<MonitorInfo> monitors() const;
 
  private:
   Window() = default;
   static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
-  bool key_held(int key) const;
 
   GLFWwindow* window_ = nullptr;
   void (*next_key_callback_)(GLFWwindow*, int, int, int, int) = nullptr;
@@ -56,7 +59,7 @@ class Window {
   bool glfw_backend_started_ = false;
   bool renderer_started_ = false;
   std::vector<KeyEvent> key_events_;
-  TextStyles styles_;
+  std::unique_ptr<TextAtlas> atlas_;
 };
 
 }  // namespace ravelo

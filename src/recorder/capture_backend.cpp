@@ -30,6 +30,7 @@ CaptureBackend linux_capture_backend(const std::optional<std::string>& display) 
       // PulseAudio's name for the monitor of whatever the default sink is.
       .system_sound_default = "@DEFAULT_MONITOR@",
       .sound_shared = true,
+      .wall_clock_inputs = true,
   };
 }
 

@@ -27,6 +27,10 @@ struct CaptureBackend {
   // recording. PulseAudio shares its sources; a DirectShow device may be
   // taken by one reader only, so the meter stops while recording.
   bool sound_shared = false;
+  // Both inputs stamp their packets with the wall clock, so keeping those
+  // stamps keeps picture and sound in sync (x11grab and pulse). DirectShow
+  // uses its graph's clock instead: there FFmpeg's own start alignment stays.
+  bool wall_clock_inputs = false;
 
   bool operator==(const CaptureBackend&) const = default;
 };

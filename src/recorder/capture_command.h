@@ -28,6 +28,11 @@ struct QualitySettings {
   bool operator==(const QualitySettings&) const = default;
 };
 
+// The frame rate a recording uses for a configured one: clamped to 15…120.
+inline constexpr std::uint32_t min_fps = 15;
+inline constexpr std::uint32_t max_fps = 120;
+std::uint32_t recording_fps(std::uint32_t configured);
+
 // "ravelo-<seconds>.mp4"
 std::string recording_file_name(std::uint64_t unix_seconds);
 

@@ -72,6 +72,29 @@ ctrl_r() {
 
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# The FFmpegs of the program under test ($pid, Linux): each runs under a
+# guardian process (a child of ravelo), so it is a grandchild.
+ffmpeg_children() {
+  local guardian
+  for guardian in $(pgrep -P "$pid"); do
+    pgrep -P "$guardian" -x ffmpeg
+  done
+}
+# The recording's FFmpeg among them: it writes an MP4 (its last argument);
+# the level meters' write nothing.
+ffmpeg_child() {
+  local p
+  for p in $(ffmpeg_children); do
+    tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q '\.mp4 $' && echo "$p"
+  done | head -1
+}
+all_gone() {
+  local p
+  for p in "$@"; do is_gone "$p" || return 1; done
+}
+has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
+no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
+
 # window_size_is WINDOW WIDTH HEIGHT
 window_size_is() {
   local geometry

@@ -19,27 +19,6 @@ source "$here/common.bash"
 use_services "$work/services"
 trap 'end_program_and_services; rm -rf "$work"' EXIT
 
-# FFmpeg runs under a guardian process (a child of ravelo), so it is a
-# grandchild. The recording's writes an MP4; the level meters' write nothing.
-ffmpeg_children() {
-  local guardian
-  for guardian in $(pgrep -P "$pid"); do
-    pgrep -P "$guardian" -x ffmpeg
-  done
-}
-ffmpeg_child() {
-  local p
-  for p in $(ffmpeg_children); do
-    tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q '\.mp4 $' && echo "$p"
-  done | head -1
-}
-all_gone() {
-  local p
-  for p in "$@"; do is_gone "$p" || return 1; done
-}
-has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
-no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
-
 # A fresh user: the defaults, ~/.config/ravelo/config.json, ~/Videos/Ravelo.
 start_ravelo() {
   local home="$1"
@@ -101,6 +80,10 @@ check "one recording in the output folder" test "${#videos[@]}" -eq 1
 check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${videos[0]:-none}"
 check "config.json holds every member" \
   config_has_every_member "$home/.config/ravelo/config.json"
+# The list shows PulseAudio's description ("Monitor of NullSink", see
+# idle.png); the file keeps the source's name.
+check "config.json stores the source name, not its description" \
+  grep -q '"audio_input": "test_sink.monitor"' "$home/.config/ravelo/config.json"
 
 meters=$(ffmpeg_children)
 check "a level meter runs while idle" test -n "$meters"
@@ -122,6 +105,19 @@ close_and_wait
 check "closing while recording exits with 0" test "$exit_code" = 0
 check "closing while recording leaves no FFmpeg" is_gone "${recorder:-0}"
 
+# --- a macro tool typing Ctrl+R with no delay: the whole key sequence
+# arrives between two frames, Ctrl already released at frame time
+home="$work/home-macro"
+start_ravelo "$home"
+xdotool key ctrl+r
+check "Ctrl+R typed at once starts FFmpeg" wait_for 10 has_ffmpeg_child
+recorder=$(ffmpeg_child)
+sleep 1
+xdotool key ctrl+r
+check "Ctrl+R typed at once stops FFmpeg" wait_for 10 no_ffmpeg_child
+close_and_wait
+check "after Ctrl+R typed at once closing exits with 0" test "$exit_code" = 0
+
 # --- an audio source FFmpeg rejects: FFmpeg ends by itself, its output shown
 home="$work/home-rejected"
 mkdir -p "$home/.config/ravelo"
@@ -138,6 +134,12 @@ check "with a rejected audio source FFmpeg starts" wait_for 10 config_saved_agai
 check "a rejected audio source ends FFmpeg by itself" wait_for 10 no_ffmpeg_child
 sleep 1
 import -window root "$shots/ffmpeg-ended.png"
+# Shift+Tab from nowhere reaches the last control, "Details"; Enter opens it.
+xdotool key shift+Tab
+sleep 0.3
+xdotool key Return
+sleep 0.5
+import -window root "$shots/ffmpeg-ended-details.png"
 close_and_wait
 check "after FFmpeg ended by itself closing exits with 0" test "$exit_code" = 0
 
@@ -165,19 +167,28 @@ close_and_wait
 unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FD_REPORT
 check "after the fd check closing exits with 0" test "$exit_code" = 0
 
-# --- texts beyond ASCII at the minimum size, advanced section open
+# --- texts beyond ASCII (Chinese, Greek, ™ from fallback fonts) at the
+# minimum size, advanced section open; a setting changed with the mouse is
+# saved without asking
 home="$work/home-texts"
 mkdir -p "$home/.config/ravelo"
 cat >"$home/.config/ravelo/config.json" <<'JSON'
 {
-  "output_dir": "/tmp/Aufnahmen – Größe ÄÖÜ ß/Записи",
+  "output_dir": "/tmp/Aufnahmen – Größe ÄÖÜ ß/Записи/Βίντεο",
   "ffmpeg_path": "ffmpeg",
-  "fps": 25,
+  "fps": 200,
   "quality": "Sehr hoch",
-  "audio_input": "Mikrofon (Realtek® Audio) — Микрофон “Ströme” ąčęł"
+  "audio_input": "麦克风 (Realtek® Audio™) — Микрофон “Ströme” ąčęł"
 }
 JSON
 start_ravelo "$home"
+stored_fps_is() {
+  python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["fps"] != int(sys.argv[2]))' \
+    "$home/.config/ravelo/config.json" "$1" 2>/dev/null
+}
+# Onto the frame rate choice "30".
+xdotool mousemove --window "$window" 57 168 click 1
+check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5
 # Onto the "Erweitert" header.

@@ -66,7 +66,8 @@ TEST_F(CaptureSettings, SoundModesShowTheirRows) {
   EXPECT_FALSE(ui_.shows("Audioquelle:"));
   EXPECT_FALSE(ui_.shows("Systemton:"));
 
-  ui_.state.audio_devices = {"Mikrofon (USB)", "Stereomix (Realtek(R) Audio)"};
+  ui_.state.audio_devices = {{"usb_mic", "Mikrofon (USB)"},
+                             {"Stereomix (Realtek(R) Audio)", "Stereomix (Realtek(R) Audio)"}};
   ui_.state.config.system_audio_input.clear();
   choose("##sound", "Systemton + Mikrofon");
   EXPECT_EQ(ui_.state.config.sound, "system_and_device");
@@ -76,8 +77,9 @@ TEST_F(CaptureSettings, SoundModesShowTheirRows) {
   ui_.click("Zwei Spuren");
   EXPECT_TRUE(ui_.state.config.separate_tracks);
 
+  // The list shows labels and stores the name.
   choose("##system_sound", "Mikrofon (USB)");
-  EXPECT_EQ(ui_.state.config.system_audio_input, "Mikrofon (USB)");
+  EXPECT_EQ(ui_.state.config.system_audio_input, "usb_mic");
 
   choose("##sound", "Ein Gerät");
   EXPECT_EQ(ui_.state.config.sound, "device");
@@ -86,13 +88,21 @@ TEST_F(CaptureSettings, SoundModesShowTheirRows) {
 }
 
 TEST(LoopbackDevice, FindsTheSystemSoundDevice) {
-  const std::vector<std::string> none{"Mikrofon (USB)", "Line In"};
-  EXPECT_EQ(loopback_device(none), "");
-  const std::vector<std::string> some{"Mikrofon (USB)", "Stereomix (Realtek(R) Audio)",
-                                      "Stereo Mix (Other)"};
-  EXPECT_EQ(loopback_device(some), "Stereomix (Realtek(R) Audio)");
-  const std::vector<std::string> wine{"PulseAudio", "Monitor of Null Output"};
-  EXPECT_EQ(loopback_device(wine), "Monitor of Null Output");
+  const auto named = [](std::initializer_list<const char*> names) {
+    std::vector<AudioDevice> devices;
+    for (const char* name : names) devices.push_back({name, name});
+    return devices;
+  };
+  EXPECT_EQ(loopback_device(named({"Mikrofon (USB)", "Line In"})), "");
+  EXPECT_EQ(loopback_device(named({"Mikrofon (USB)", "Stereomix (Realtek(R) Audio)",
+                                   "Stereo Mix (Other)"})),
+            "Stereomix (Realtek(R) Audio)");
+  EXPECT_EQ(loopback_device(named({"PulseAudio", "Monitor of Null Output"})),
+            "Monitor of Null Output");
+  // PulseAudio: found by its description, stored by its name.
+  const std::vector<AudioDevice> pulse{{"mic.source", "USB Mic"},
+                                       {"sink.monitor", "Monitor of Speakers"}};
+  EXPECT_EQ(loopback_device(pulse), "sink.monitor");
 }
 
 TEST(CaptureSummary, SaysWhatAStartRecords) {

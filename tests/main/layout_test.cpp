@@ -29,7 +29,7 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
       {"Aufnahme starten", "Keine aktive Aufnahme"},
       {"Aufnahme"},
       {"Bereich:", "##capture_area", "Mauszeiger:", "Sichtbar", "Ausgeblendet"},
-      {"FPS:", "30", "60", "120"},
+      {"FPS:", "15", "24", "25", "30", "50", "60", "120"},
       {"Qualität:", "##quality"},
       {"Ton:", "##sound"},
       {"Audioquelle:", "##audio_source", "Neu erkennen"},

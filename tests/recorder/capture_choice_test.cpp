@@ -91,15 +91,22 @@ TEST(CaptureInputs, RefuseWhatCannotBeRecorded) {
 TEST(CaptureInputs, SoundDevicesAreTrimmedAndDefaulted) {
   ClientConfig config = config_with("desktop", "system_and_device");
   config.audio_input = std::string(1, '\t');  // (a literal here trips a false -Wrestrict in mingw)
+  // The values of the sound inputs' "-i"s, in their order.
+  const auto opened = [](const SoundArguments& sound) {
+    Args devices;
+    for (std::size_t i = 0; i + 1 < sound.inputs.size(); ++i) {
+      if (sound.inputs[i] == "-i") devices.push_back(sound.inputs[i + 1]);
+    }
+    return devices;
+  };
   const auto linux_inputs = capture_inputs(config, linux_capture_backend(":0"), facts);
   ASSERT_TRUE(linux_inputs);
-  EXPECT_EQ(linux_inputs->sound.inputs[5], "@DEFAULT_MONITOR@");
-  EXPECT_EQ(linux_inputs->sound.inputs[11], "default");
+  EXPECT_EQ(opened(linux_inputs->sound), (Args{"@DEFAULT_MONITOR@", "default"}));
 
   config.system_audio_input = " Stereomix (Realtek) ";
   const auto windows_inputs = capture_inputs(config, windows_capture_backend(), facts);
   ASSERT_TRUE(windows_inputs);
-  EXPECT_EQ(windows_inputs->sound.inputs[5], "audio=Stereomix (Realtek)");
+  EXPECT_EQ(opened(windows_inputs->sound), (Args{"audio=Stereomix (Realtek)", "audio=default"}));
 
   EXPECT_EQ(sound_mode("none"), SoundMode::none);
   EXPECT_EQ(sound_mode("system_and_device"), SoundMode::system_and_device);
