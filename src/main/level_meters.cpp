@@ -1,6 +1,8 @@
 #include "main/level_meters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "main/app_state.h"
 #include "main/widgets.h"
@@ -22,6 +24,53 @@ std::string bar_caption(const SourceMeter& source) {
   if (!source.db) return source.label;
   if (!std::isfinite(*source.db) || *source.db <= silence_db) return source.label + ": still";
   return source.label + ": " + std::to_string(static_cast<int>(std::lround(*source.db))) + " dB";
+}
+
+// Ending a helper waits for its FFmpeg to go: the runner does that, so the
+// frame never waits.
+template <class Owned>
+void end_off_the_frame(AppState& state, Owned owned) {
+  state.runner->submit([owned = std::move(owned)]() mutable -> BackgroundRunner::Result {
+    { Owned ending = std::move(owned); }
+    return {};
+  });
+}
+
+void take_started(AppState& state, const std::string& key, std::vector<Result<LevelMeter>> started) {
+  LevelMeters& meters = state.meters;
+  if (meters.started_for != key || meters.sources.size() != started.size()) {
+    end_off_the_frame(state, std::move(started));  // the choice changed meanwhile
+    return;
+  }
+  for (std::size_t i = 0; i < started.size(); ++i) {
+    if (started[i]) {
+      meters.sources[i].meter.emplace(std::move(*started[i]));
+    } else {
+      meters.sources[i].failure = started[i].error().full_text();
+    }
+  }
+}
+
+// The bars of `wanted` show at once; their helpers start in the background,
+// after the old ones have ended (the runner keeps the order, so a device
+// that has one reader only is free again first).
+void replace_helpers(AppState& state, std::vector<SourceMeter> wanted) {
+  end_off_the_frame(state, std::exchange(state.meters.sources, std::move(wanted)));
+  if (state.meters.sources.empty()) return;
+  std::vector<std::string> devices;
+  for (const SourceMeter& source : state.meters.sources) devices.push_back(source.device);
+  state.runner->submit([&state, key = state.meters.started_for, devices = std::move(devices),
+                        program = std::string(text::trim_whitespace(state.config.ffmpeg_path))]()
+                           -> BackgroundRunner::Result {
+    const CaptureBackend backend = current_capture_backend();
+    std::vector<Result<LevelMeter>> started;
+    for (const std::string& device : devices) {
+      started.push_back(LevelMeter::start(program, level_meter_arguments(backend, device)));
+    }
+    return [&state, key, started = std::move(started)]() mutable {
+      take_started(state, key, std::move(started));
+    };
+  });
 }
 
 }  // namespace
@@ -52,22 +101,12 @@ void keep_meters_current(AppState& state, platform::MonoTime now) {
   if (!meters.enabled) return;
   const bool recording = state.recording.has_value();
   std::vector<SourceMeter> wanted = chosen_sources(state);
-  if (recording && !current_capture_backend().sound_shared) wanted.clear();
+  // From the start on, where a device may have one reader only.
+  if ((recording || state.starting) && !current_capture_backend().sound_shared) wanted.clear();
   const std::string key = key_of(state, wanted);
   if (key != meters.started_for) {
-    meters.sources.clear();  // ends the old helpers
     meters.started_for = key;
-    const CaptureBackend backend = current_capture_backend();
-    const std::string program(text::trim_whitespace(state.config.ffmpeg_path));
-    for (SourceMeter& source : wanted) {
-      auto meter = LevelMeter::start(program, level_meter_arguments(backend, source.device));
-      if (meter) {
-        source.meter.emplace(std::move(*meter));
-      } else {
-        source.failure = meter.error().full_text();
-      }
-    }
-    meters.sources = std::move(wanted);
+    replace_helpers(state, std::move(wanted));
     meters.watching = false;
   }
   for (SourceMeter& source : meters.sources) {
@@ -81,10 +120,14 @@ void keep_meters_current(AppState& state, platform::MonoTime now) {
     if (source.meter->ended()) {
       source.failure = source.meter->last_line();
       if (source.failure.empty()) source.failure = "Pegelmessung beendet";
-      source.meter.reset();
+      end_off_the_frame(state, std::exchange(source.meter, std::nullopt));
     }
   }
   meters.watching = recording;
+}
+
+bool meters_running(const LevelMeters& meters) {
+  return std::ranges::any_of(meters.sources, [](const SourceMeter& s) { return s.failure.empty(); });
 }
 
 std::vector<std::string> silence_warnings(const LevelMeters& meters, platform::MonoTime now) {

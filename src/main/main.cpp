@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "main/app_state.h"
+#include "main/background_actions.h"
 #include "main/region_overlay.h"
 #include "main/settings_saving.h"
 #include "main/update.h"
@@ -16,24 +17,31 @@ namespace {
 constexpr WindowOptions main_window{
     .title = "Ravelo", .width = 820, .height = 620, .min_width = 680, .min_height = 520};
 
+// Draws a frame only when asked to: after an event, or when the last frame
+// asked for one after a delay (a second of recording, settling after input).
 void run_frames(Window& window, AppState& state) {
+  bool woken_by_event = true;  // the first frame
   while (!window.close_requested() && !platform::console_end_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
     state.monitors = window.monitors();
     Ui ui(window.text_styles());
-    Frame frame{input, ui, std::nullopt};
+    Frame frame{input, ui, std::nullopt, woken_by_event};
     update(state, frame);
     window.end_frame();
     if (state.region_pick_requested) {
+      // The overlay runs its own loop until the drag ends or Esc; the next
+      // frame follows at once and shows the region taken.
       state.region_pick_requested = false;
       if (const auto desktop = monitors_bounds(state.monitors)) {
         if (const auto region = pick_region(*desktop)) {
           state.config.capture_region = format_screen_rect(*region);
         }
       }
+      woken_by_event = true;
+      continue;
     }
-    window.wait(frame.repaint_after.value_or(repaint_interval));
+    woken_by_event = window.wait(frame.repaint_after);
   }
 }
 
@@ -47,15 +55,20 @@ int main() {
     std::fprintf(stderr, "Error: %s\n", window.error().short_text().c_str());
     return 1;
   }
-  // Built once, after the window and its context exist, before the first frame.
+  // Built once, after the window and its context exist, before the first
+  // frame; it runs no FFmpeg, so the first frame follows at once.
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
-  ravelo::platform::watch_console_end();
+  // Background results wake the loop (GLFW allows this from any thread),
+  // and so does the console's request to end.
+  state->runner->set_wake(&ravelo::Window::wake);
+  ravelo::platform::watch_console_end(&ravelo::Window::wake);
   ravelo::run_frames(**window, *state);
   ravelo::save_waiting_settings(*state);
-  // The window goes first; ending a running recording may take a moment.
-  // A close, or the console's request to end, saves it as a stop does.
+  // The window goes first; finishing a recording may take a moment, and the
+  // runner does it while the state goes. A close, or the console's request
+  // to end, saves it as a stop does.
+  ravelo::finish_at_exit(*state);
   window->reset();
-  ravelo::stop_recording(*state);
   state.reset();
   ravelo::platform::console_end_handled();
   return 0;
