@@ -7,7 +7,8 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
   to.insert(to.end(), more.begin(), more.end());
 }
 
-std::string audio_of(int input) { return std::to_string(input) + ":a:0"; }
+std::string audio_label(int input) { return std::to_string(input).append(":a"); }
+std::string audio_of(int input) { return audio_label(input).append(":0"); }
 
 }  // namespace
 
@@ -39,12 +40,13 @@ std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
 std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a", "160k"}; }
 
 std::string mix_filter(bool amix_normalize_option, int first) {
-  const std::string inputs =
-      "[" + std::to_string(first) + ":a][" + std::to_string(first + 1) + ":a]";
+  std::string filter;
+  for (const int input : {first, first + 1}) filter.append("[").append(audio_label(input)).append("]");
   // Both sources keep their loudness: a quiet microphone is not halved
   // because the system sound plays too.
-  return inputs + (amix_normalize_option ? "amix=inputs=2:duration=longest:normalize=0[sound]"
-                                         : "amix=inputs=2:duration=longest,volume=2[sound]");
+  filter.append(amix_normalize_option ? "amix=inputs=2:duration=longest:normalize=0[sound]"
+                                      : "amix=inputs=2:duration=longest,volume=2[sound]");
+  return filter;
 }
 
 SoundArguments sound_arguments(const CaptureBackend& backend, const SoundChoice& choice) {
