@@ -12,9 +12,11 @@
 namespace ravelo {
 namespace {
 
-// The room the pointer choice takes behind the area box (a caption that
-// wide), about "Mauszeiger: Sichtbar Ausgeblendet" with its spacing.
-constexpr const char* pointer_choice_room = "Mauszeiger:   Sichtbar   Ausgeblendet";
+// The room the sound choice takes behind the area box (a caption that
+// wide): "Ton:" and a box that shows its longest choice.
+constexpr const char* sound_choice_room = "Ton:   Systemton + Mikrofon      ";
+// The room of the track choice behind the system sound's box.
+constexpr const char* track_choice_room = "Eine Spur   Zwei Spuren";
 
 std::string current_area_label(const AppState& state) {
   switch (area_kind(state.config.capture_area)) {
@@ -35,9 +37,9 @@ void area_row(Ui& ui, AppState& state) {
   items.push_back("Fenster");
   items.push_back("Region");
   ui.row_label("Bereich:");
-  // Narrowed so that the pointer choice fits on the same row.
+  // Narrowed so that the sound choice fits on the same row.
   const auto clicked =
-      ui.combo("##capture_area", current_area_label(state), items, pointer_choice_room);
+      ui.combo("##capture_area", current_area_label(state), items, sound_choice_room);
   if (!clicked) return;
   const std::size_t monitors = state.monitors.size();
   if (*clicked == 0) {
@@ -73,20 +75,31 @@ void region_row(Ui& ui, AppState& state) {
   if (ui.button("Aufziehen")) state.region_pick_requested = true;
 }
 
-void pointer_choice(Ui& ui, bool& draw_mouse) {
-  ui.same_line();
-  ui.label("Mauszeiger:");
-  ui.same_line();
-  if (ui.selectable("Sichtbar", draw_mouse)) draw_mouse = true;
-  ui.same_line();
-  if (ui.selectable("Ausgeblendet", !draw_mouse)) draw_mouse = false;
-}
-
 constexpr std::array<std::pair<const char*, const char*>, 3> sound_modes{{
     {"none", "Kein Ton"},
     {"device", "Ein Gerät"},
     {"system_and_device", "Systemton + Mikrofon"},
 }};
+
+void sound_mode_choice(Ui& ui, ClientConfig& config) {
+  std::vector<std::string> labels;
+  for (const auto& [name, label] : sound_modes) labels.emplace_back(label);
+  ui.same_line();
+  ui.label("Ton:");
+  ui.same_line();
+  const std::string current =
+      sound_modes[static_cast<std::size_t>(sound_mode(config.sound))].second;
+  if (auto clicked = ui.combo("##sound", current, labels)) {
+    config.sound = sound_modes[*clicked].first;
+  }
+}
+
+void track_choice(Ui& ui, bool& separate_tracks) {
+  ui.same_line();
+  if (ui.selectable("Eine Spur", !separate_tracks)) separate_tracks = false;
+  ui.same_line();
+  if (ui.selectable("Zwei Spuren", separate_tracks)) separate_tracks = true;
+}
 
 }  // namespace
 
@@ -118,7 +131,7 @@ std::string device_label(std::span<const AudioDevice> devices, std::string_view 
 
 void draw_area_rows(Ui& ui, AppState& state) {
   area_row(ui, state);
-  pointer_choice(ui, state.config.draw_mouse);
+  sound_mode_choice(ui, state.config);
   switch (area_kind(state.config.capture_area)) {
     case AreaKind::window: window_row(ui, state); break;
     case AreaKind::region: region_row(ui, state); break;
@@ -126,21 +139,13 @@ void draw_area_rows(Ui& ui, AppState& state) {
   }
 }
 
-void draw_sound_mode_row(Ui& ui, AppState& state) {
-  ClientConfig& config = state.config;
-  const SoundMode mode = sound_mode(config.sound);
-  std::vector<std::string> labels;
-  for (const auto& [name, label] : sound_modes) labels.emplace_back(label);
-  ui.row_label("Ton:");
-  const std::string current = sound_modes[static_cast<std::size_t>(mode)].second;
-  if (auto clicked = ui.combo("##sound", current, labels, "Zwei Spuren")) {
-    config.sound = sound_modes[*clicked].first;
-  }
-  if (sound_mode(config.sound) != SoundMode::system_and_device) return;
+void draw_pointer_choice(Ui& ui, bool& draw_mouse) {
   ui.same_line();
-  if (ui.selectable("Eine Spur", !config.separate_tracks)) config.separate_tracks = false;
+  ui.label("Mauszeiger:");
   ui.same_line();
-  if (ui.selectable("Zwei Spuren", config.separate_tracks)) config.separate_tracks = true;
+  if (ui.selectable("Sichtbar", draw_mouse)) draw_mouse = true;
+  ui.same_line();
+  if (ui.selectable("Ausgeblendet", !draw_mouse)) draw_mouse = false;
 }
 
 void draw_system_sound_row(Ui& ui, AppState& state) {
@@ -158,9 +163,12 @@ void draw_system_sound_row(Ui& ui, AppState& state) {
   const std::string& chosen = config.system_audio_input.empty() ? fallback : config.system_audio_input;
   std::vector<std::string> labels;
   for (const AudioDevice& item : items) labels.push_back(item.label);
-  if (auto clicked = ui.combo("##system_sound", device_label(items, chosen), labels)) {
+  if (auto clicked = ui.combo("##system_sound", device_label(items, chosen), labels,
+                              track_choice_room, level_bar_room(state.meters, true))) {
     config.system_audio_input = items[*clicked].name;
   }
+  draw_level_bar(ui, state.meters, true);
+  track_choice(ui, config.separate_tracks);
 }
 
 }  // namespace ravelo

@@ -11,15 +11,17 @@
 
 namespace ravelo {
 
-// The rows of the "Aufnahme" group that choose the screen area: "Bereich:"
-// (desktop, a monitor, a window, a region) with "Mauszeiger:" beside it,
-// then the window list or the region's "X,Y,Breite,Höhe" with "Aufziehen".
+// The first rows of the "Aufnahme" group, what is recorded: "Bereich:"
+// (desktop, a monitor, a window, a region) with "Ton:" (none, one device,
+// system sound plus microphone) beside it, then the window list or the
+// region's "X,Y,Breite,Höhe" with "Aufziehen".
 void draw_area_rows(Ui& ui, AppState& state);
 
-// "Ton:" (none, one device, system sound plus microphone) with the track
-// choice beside it.
-void draw_sound_mode_row(Ui& ui, AppState& state);
-// "Systemton:", shown for system sound plus microphone.
+// "Mauszeiger:" with "Sichtbar" and "Ausgeblendet", at the end of a row.
+void draw_pointer_choice(Ui& ui, bool& draw_mouse);
+
+// "Systemton:", shown for system sound plus microphone, with its level bar
+// and the choice of one mixed or two tracks.
 void draw_system_sound_row(Ui& ui, AppState& state);
 
 // Reads the open windows into the state; the chosen title stays as it is.

@@ -32,15 +32,15 @@ std::string area_text(const ClientConfig& config, std::span<const MonitorInfo> m
   return {};
 }
 
-std::string sound_text(const ClientConfig& config) {
+std::string sound_text(const ClientConfig& config, const std::string& device) {
   switch (sound_mode(config.sound)) {
     case SoundMode::none:
       return "kein Ton";
     case SoundMode::device:
-      return "Ton von „" + config.audio_input + "“";
+      return "Ton von „" + device + "“";
     case SoundMode::system_and_device:
-      return config.separate_tracks ? "Systemton und „" + config.audio_input + "“ in zwei Spuren"
-                                    : "Systemton und „" + config.audio_input + "“ in einer Spur";
+      return config.separate_tracks ? "Systemton und „" + device + "“ in zwei Spuren"
+                                    : "Systemton und „" + device + "“ in einer Spur";
   }
   return {};
 }
@@ -72,10 +72,11 @@ std::string stored_monitor_label(std::string_view stored, std::span<const Monito
   return monitor_label(static_cast<std::size_t>(found - monitors.begin()), *rect);
 }
 
-std::string capture_summary(const ClientConfig& config, std::span<const MonitorInfo> monitors) {
+std::string capture_summary(const ClientConfig& config, std::span<const MonitorInfo> monitors,
+                            std::string_view device) {
   return "Aufgenommen wird " + area_text(config, monitors) +
          (config.draw_mouse ? " mit Mauszeiger" : " ohne Mauszeiger") + ", dazu " +
-         sound_text(config) + ".";
+         sound_text(config, std::string(device)) + ".";
 }
 
 }  // namespace ravelo

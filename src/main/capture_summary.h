@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "config/client_config.h"
 #include "platform/screen_rect.h"
@@ -25,7 +26,9 @@ std::string monitor_label(std::size_t index, const ScreenRect& rect);
 std::string stored_monitor_label(std::string_view stored, std::span<const MonitorInfo> monitors);
 
 // One sentence or two for the hint under the settings: what a start would
-// record (area, pointer, sound).
-std::string capture_summary(const ClientConfig& config, std::span<const MonitorInfo> monitors);
+// record (area, pointer, sound). `device` is the chosen device as its list
+// shows it.
+std::string capture_summary(const ClientConfig& config, std::span<const MonitorInfo> monitors,
+                            std::string_view device);
 
 }  // namespace ravelo

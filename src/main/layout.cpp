@@ -1,5 +1,6 @@
 #include "main/layout.h"
 
+#include "main/capture_settings.h"
 #include "main/capture_summary.h"
 #include "main/recording_controls.h"
 #include "main/settings_panel.h"
@@ -25,7 +26,8 @@ void draw_central_area(Ui& ui, AppState& state) {
       ui.heading("Aufnahme");
       draw_recording_settings(ui, state);
       // Body text: it may name windows and devices beyond Latin-1.
-      ui.wrapped_label(capture_summary(state.config, state.monitors));
+      ui.wrapped_label(capture_summary(state.config, state.monitors,
+                                       device_label(state.audio_devices, state.config.audio_input)));
     });
     ui.space(10);
     ui.collapsing_section("Erweitert",

@@ -20,10 +20,10 @@ std::string key_of(const AppState& state, const std::vector<SourceMeter>& source
 }
 
 std::string bar_caption(const SourceMeter& source) {
-  if (!source.failure.empty()) return source.label + ": keine Messung";
-  if (!source.db) return source.label;
-  if (!std::isfinite(*source.db) || *source.db <= silence_db) return source.label + ": still";
-  return source.label + ": " + std::to_string(static_cast<int>(std::lround(*source.db))) + " dB";
+  if (!source.failure.empty()) return "keine Messung";
+  if (!source.db) return "…";
+  if (!std::isfinite(*source.db) || *source.db <= silence_db) return "still";
+  return std::to_string(static_cast<int>(std::lround(*source.db))) + " dB";
 }
 
 // Ending a helper waits for its FFmpeg to go: the runner does that, so the
@@ -79,18 +79,19 @@ std::vector<SourceMeter> chosen_sources(const AppState& state) {
   const CaptureBackend backend = current_capture_backend();
   const SoundChoice choice = sound_choice(state.config, backend, true);
   std::vector<SourceMeter> sources;
-  const auto add = [&sources](std::string label, std::string device) {
+  const auto add = [&sources](std::string label, std::string device, bool system_sound) {
     SourceMeter source;
     source.label = std::move(label);
     source.device = std::move(device);
+    source.system_sound = system_sound;
     sources.push_back(std::move(source));
   };
   switch (choice.mode) {
     case SoundMode::none: break;
-    case SoundMode::device: add("Audioquelle", choice.device); break;
+    case SoundMode::device: add("Audioquelle", choice.device, false); break;
     case SoundMode::system_and_device:
-      add("Systemton", choice.system_device);
-      add("Mikrofon", choice.device);
+      add("Systemton", choice.system_device, true);
+      add("Mikrofon", choice.device, false);
       break;
   }
   return sources;
@@ -142,16 +143,19 @@ std::vector<std::string> silence_warnings(const LevelMeters& meters, platform::M
   return warnings;
 }
 
-void draw_level_meters(Ui& ui, const LevelMeters& meters) {
-  if (meters.sources.empty()) return;
-  ui.row_label("Pegel:");
-  bool first = true;
-  for (const SourceMeter& source : meters.sources) {
-    if (!first) ui.same_line();
-    first = false;
-    const float fraction = source.db && source.failure.empty() ? meter_fraction(*source.db) : 0;
-    ui.level_bar(bar_caption(source), fraction, 300);
-  }
+float level_bar_room(const LevelMeters& meters, bool system_sound) {
+  return std::ranges::find(meters.sources, system_sound, &SourceMeter::system_sound) ==
+                 meters.sources.end()
+             ? 0
+             : level_bar_width;
+}
+
+void draw_level_bar(Ui& ui, const LevelMeters& meters, bool system_sound) {
+  const auto source = std::ranges::find(meters.sources, system_sound, &SourceMeter::system_sound);
+  if (source == meters.sources.end()) return;
+  ui.same_line();
+  const float fraction = source->db && source->failure.empty() ? meter_fraction(*source->db) : 0;
+  ui.level_bar(bar_caption(*source), fraction, level_bar_width);
 }
 
 }  // namespace ravelo

@@ -17,6 +17,7 @@ class Ui;
 struct SourceMeter {
   std::string label;   // shown on the bar and in the warning
   std::string device;  // as given to FFmpeg, without the backend's prefix
+  bool system_sound = false;  // the system sound, not the chosen device
   std::optional<LevelMeter> meter;
   std::string failure;  // why the meter ended, if it did
   std::optional<double> db;                // the newest level
@@ -49,7 +50,12 @@ bool meters_running(const LevelMeters& meters);
 // silent now.
 std::vector<std::string> silence_warnings(const LevelMeters& meters, platform::MonoTime now);
 
-// The "Pegel:" row: one bar per source.
-void draw_level_meters(Ui& ui, const LevelMeters& meters);
+// How wide a bar is beside its source's list (points).
+inline constexpr float level_bar_width = 110;
+// On the row of a source's list: its bar with the level ("-21 dB",
+// "still"), when it is measured.
+void draw_level_bar(Ui& ui, const LevelMeters& meters, bool system_sound);
+// The room that bar takes on the row: its width, or 0 without one.
+float level_bar_room(const LevelMeters& meters, bool system_sound);
 
 }  // namespace ravelo

@@ -51,9 +51,13 @@ void fps_row(Ui& ui, std::uint32_t& fps) {
   }
 }
 
+// The room the pointer choice takes behind the quality box (a caption that
+// wide), about "Mauszeiger: Sichtbar Ausgeblendet" with its spacing.
+constexpr const char* pointer_choice_room = "Mauszeiger:   Sichtbar   Ausgeblendet";
+
 void quality_row(Ui& ui, std::string& quality) {
   ui.row_label("Qualität:");
-  if (auto clicked = ui.combo("##quality", quality, quality_levels)) {
+  if (auto clicked = ui.combo("##quality", quality, quality_levels, pointer_choice_room)) {
     choose(quality, quality_levels[*clicked]);
   }
 }
@@ -62,17 +66,20 @@ void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
   if (state.listing_devices) {
     // Nothing to choose from while the listing runs.
-    (void)ui.combo("##audio_source", searching_caption, {}, "Neu erkennen");
+    (void)ui.combo("##audio_source", searching_caption, {}, "Neu erkennen",
+                   level_bar_room(state.meters, false));
   } else {
     std::vector<std::string> labels;
     for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
     const std::string shown = device_label(state.audio_devices, state.config.audio_input);
-    if (auto clicked = ui.combo("##audio_source", shown, labels, "Neu erkennen")) {
+    if (auto clicked = ui.combo("##audio_source", shown, labels, "Neu erkennen",
+                                level_bar_room(state.meters, false))) {
       choose(state.config.audio_input, state.audio_devices[*clicked].name);
     }
   }
   ui.same_line();
   if (ui.button("Neu erkennen")) request_device_listing(state, ListingUse::redetect);
+  draw_level_bar(ui, state.meters, false);
 }
 
 }  // namespace
@@ -88,10 +95,9 @@ void draw_recording_settings(Ui& ui, AppState& state) {
   draw_area_rows(ui, state);
   fps_row(ui, config.fps);
   quality_row(ui, config.quality);
-  draw_sound_mode_row(ui, state);
+  draw_pointer_choice(ui, config.draw_mouse);
   if (sound_mode(config.sound) != SoundMode::none) audio_source_row(ui, state);
   draw_system_sound_row(ui, state);
-  draw_level_meters(ui, state.meters);
   ui.row_label("Audio manuell:");
   ui.text_field("##audio_manual", config.audio_input, 420);
   ui.row_label("Zielordner:");

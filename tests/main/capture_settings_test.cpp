@@ -156,7 +156,7 @@ TEST(CaptureSummary, SaysWhatAStartRecords) {
        "Aufgenommen wird das Fenster „Rechner“ mit Mauszeiger, dazu Systemton und „Mikro“ in "
        "zwei Spuren."},
   };
-  for (const Case& c : cases) EXPECT_EQ(capture_summary(c.config, monitors), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(capture_summary(c.config, monitors, c.config.audio_input), c.expected) << c.what;
 }
 
 }  // namespace

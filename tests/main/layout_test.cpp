@@ -28,10 +28,9 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
       {"Ravelo", "Strg+R: Start/Stopp"},
       {"Aufnahme starten", "Keine aktive Aufnahme"},
       {"Aufnahme"},
-      {"Bereich:", "##capture_area", "Mauszeiger:", "Sichtbar", "Ausgeblendet"},
+      {"Bereich:", "##capture_area", "Ton:", "##sound"},
       {"FPS:", "15", "24", "25", "30", "50", "60", "120"},
-      {"Qualität:", "##quality"},
-      {"Ton:", "##sound"},
+      {"Qualität:", "##quality", "Mauszeiger:", "Sichtbar", "Ausgeblendet"},
       {"Audioquelle:", "##audio_source", "Neu erkennen"},
       {"Audio manuell:", "##audio_manual"},
       {"Zielordner:", "##output_dir"},
@@ -55,6 +54,17 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
   }
   EXPECT_TRUE(texts_starting("Letzte Datei").empty());
   EXPECT_FALSE(ui_.shows("FFmpeg:")) << "Erweitert starts collapsed";
+}
+
+TEST_F(Layout, TheHintNamesTheDeviceAsTheListShowsIt) {
+  ui_.state.audio_devices = {{"sink_7.monitor", "Monitor of Lautsprecher"}};
+  ui_.state.config.audio_input = "sink_7.monitor";
+  ui_.frame();
+  EXPECT_NE(summary_of(ui_).find("Ton von „Monitor of Lautsprecher“"), std::string::npos)
+      << summary_of(ui_);
+  ui_.state.config.audio_input = "typed by hand";
+  ui_.frame();
+  EXPECT_NE(summary_of(ui_).find("Ton von „typed by hand“"), std::string::npos) << summary_of(ui_);
 }
 
 TEST_F(Layout, ErweitertOpensAndStaysOpen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,20 +62,53 @@ TEST(ChosenSources, FollowTheSoundMode) {
 
 using MeterRow = testing::UiTest;
 
-TEST_F(MeterRow, OneBarPerSourceWithItsLevel) {
+// Each bar stands at the end of its source's row, inside the window.
+TEST_F(MeterRow, EachSourceHasItsBarOnItsRow) {
   const platform::MonoTime now = platform::mono_now();
+  ui_.state.config.sound = "system_and_device";
   ui_.state.meters.sources.push_back(source("Systemton", now));
-  ui_.state.meters.sources.push_back(source("Mikro", now));
+  ui_.state.meters.sources.back().system_sound = true;
+  ui_.state.meters.sources.push_back(source("Mikrofon", now));
   ui_.state.meters.sources[0].db = -21.4;
   ui_.state.meters.sources[1].db = -std::numeric_limits<double>::infinity();
   ui_.frame();
-  const DrawnItem* row = ui_.find("Pegel:");
-  const DrawnItem* system = ui_.find("Systemton: -21 dB");
-  const DrawnItem* mic = ui_.find("Mikro: still");
-  ASSERT_TRUE(row && system && mic);
-  EXPECT_GT(system->min_x, row->max_x);
-  EXPECT_GT(mic->min_x, system->max_x) << "the bars stand side by side";
-  EXPECT_LE(mic->max_x, 820 - 14 + 0.5f);
+  const DrawnItem* system_row = ui_.find("##system_sound");
+  const DrawnItem* device_row = ui_.find("Neu erkennen");
+  const DrawnItem* system = ui_.find("-21 dB");
+  const DrawnItem* mic = ui_.find("still");
+  ASSERT_TRUE(system_row && device_row && system && mic);
+  EXPECT_GT(system->min_x, system_row->max_x);
+  EXPECT_LT(system->min_y, system_row->max_y) << "on the system sound's row";
+  EXPECT_GT(system->max_y, system_row->min_y);
+  EXPECT_GT(mic->min_x, device_row->max_x);
+  EXPECT_LT(mic->min_y, device_row->max_y) << "on the device's row";
+  EXPECT_GT(mic->max_y, device_row->min_y);
+  for (const DrawnItem* bar : {system, mic}) EXPECT_LE(bar->max_x, 820 - 14 + 0.5f);
+  EXPECT_FALSE(ui_.shows("Pegel:"));
+
+  ui_.state.meters.sources[1].failure = "mic: Input/output error";
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("keine Messung"));
+}
+
+// At the smallest width the device's list makes room for its bar; without
+// a measured source there is none.
+class NarrowMeterRow : public testing::UiTest {
+ protected:
+  NarrowMeterRow() : UiTest(680, 520) {}
+};
+
+TEST_F(NarrowMeterRow, TheListMakesRoomForTheBar) {
+  ui_.frame();
+  EXPECT_FALSE(ui_.shows("…"));
+  const float alone = ui_.find("##audio_source")->max_x;
+  ui_.state.meters.sources.push_back(source("Audioquelle", platform::mono_now()));
+  ui_.frame();
+  const DrawnItem* bar = ui_.find("…");
+  ASSERT_TRUE(bar);
+  EXPECT_GT(bar->min_x, ui_.find("Neu erkennen")->max_x);
+  EXPECT_LE(bar->max_x, 680 - 14 + 0.5f);
+  EXPECT_LT(ui_.find("##audio_source")->max_x, alone) << "narrowed for the bar";
 }
 
 }  // namespace
