@@ -44,6 +44,9 @@ struct AppState {
   bool startup_listing_pending = false;
   // The configuration named no audio device: the first listed one is taken.
   bool device_from_listing = false;
+  // The program text whose last device listing answered; the level meters
+  // run only for it (a program that hangs or is missing would do so there too).
+  std::optional<std::string> answered_program;
   std::uint64_t recording_size = 0;  // the output file's length at the last frame
   RedrawState redraw;
 

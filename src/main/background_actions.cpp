@@ -123,8 +123,9 @@ void request_device_listing(AppState& state, ListingUse use) {
     auto listed = query_audio_devices(program);
     // A program that lists is probed now, so the first start need not wait.
     if (listed) (void)ffmpeg_probes().check(program);
-    return [&state, use, listed = std::move(listed)] {
+    return [&state, use, program, listed = std::move(listed)] {
       state.listing_devices = false;
+      state.answered_program = listed ? std::optional<std::string>(program) : std::nullopt;
       take_listing(state, listed, use);
       if (state.start_waiting) request_start(state);
     };

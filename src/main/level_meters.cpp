@@ -104,6 +104,7 @@ void keep_meters_current(AppState& state, platform::MonoTime now) {
   std::vector<SourceMeter> wanted = chosen_sources(state);
   // From the start on, where a device may have one reader only.
   if ((recording || state.starting) && !current_capture_backend().sound_shared) wanted.clear();
+  if (state.answered_program != state.config.ffmpeg_path) wanted.clear();
   const std::string key = key_of(state, wanted);
   if (key != meters.started_for) {
     meters.started_for = key;

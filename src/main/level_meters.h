@@ -39,8 +39,9 @@ std::vector<SourceMeter> chosen_sources(const AppState& state);
 // Starts, restarts or stops the helper FFmpegs so that they measure the
 // chosen sources, takes their newest levels, and restarts the silence watch
 // when a recording starts. A helper that ended stays ended (with its last
-// line as the failure) until the choice changes. Starting and ending the
-// helpers is the background runner's work.
+// line as the failure) until the choice changes. They run only for a
+// program whose device listing answered. Starting and ending the helpers is
+// the background runner's work.
 void keep_meters_current(AppState& state, platform::MonoTime now);
 
 // A bar is live: its level may change with the next reading.

@@ -244,12 +244,12 @@ stored_fps_is() {
     "$home/.config/ravelo/config.json" "$1" 2>/dev/null
 }
 # Onto the frame rate choice "30".
-xdotool mousemove --window "$window" 132 168 click 1
+xdotool mousemove --window "$window" 132 193 click 1
 check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5
 # Onto the "Erweitert" header.
-xdotool mousemove --window "$window" 60 422 click 1
+xdotool mousemove --window "$window" 60 369 click 1
 sleep 0.5
 xdotool mousemove --window "$window" 400 500
 sleep 0.5

@@ -91,6 +91,34 @@ TEST_F(MeterRow, EachSourceHasItsBarOnItsRow) {
   EXPECT_TRUE(ui_.shows("keine Messung"));
 }
 
+// A helper runs only for a program whose device listing has answered; its
+// levels reach the bar, and its end is shown.
+TEST_F(MeterRow, HelpersRunForAProgramWhoseListingAnswered) {
+  const std::string levels = dir_.file("levels.txt");
+  testing::write_file_bytes(levels, "[Parsed_ametadata_2 @ 0x1] lavfi.astats.Overall.RMS_level=-21.5\n");
+  set("FAKE_FFMPEG_MODE", "print");
+  set("FAKE_FFMPEG_STDERR_FILE", levels);
+  ui_.state.meters.enabled = true;
+  ui_.frame();
+  EXPECT_TRUE(ui_.state.meters.sources.empty()) << "no listing has answered yet";
+
+  ui_.state.answered_program = ui_.state.config.ffmpeg_path;
+  const std::vector<SourceMeter>& sources = ui_.state.meters.sources;
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return sources.size() == 1 && !sources[0].failure.empty();
+      },
+      10s));
+  EXPECT_EQ(sources[0].db, -21.5);
+  EXPECT_EQ(sources[0].failure, "Pegelmessung beendet") << "the helper printed nothing else";
+  EXPECT_TRUE(ui_.shows("keine Messung"));
+
+  ui_.state.config.ffmpeg_path += "-other";
+  ui_.frame();
+  EXPECT_TRUE(sources.empty()) << "another program has not answered";
+}
+
 // At the smallest width the device's list makes room for its bar; without
 // a measured source there is none.
 class NarrowMeterRow : public testing::UiTest {
