@@ -150,10 +150,19 @@ ctrl_r
 check "after short recordings no FFmpeg runs" wait_for 10 no_ffmpeg
 sleep 1
 import -window root "$shots/safety-sub-second.png"
+# FFmpeg drops the sound it still queues when "q" ends it (about half a
+# second), so a sub-second file may hold the picture alone; it must play.
+picture_plays() {
+  local codecs
+  codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$1" 2>/dev/null | sort | tr '\n' ' ')
+  echo "# $(basename "$1"): $codecs$(playable_seconds "$1") s"
+  [[ "$codecs" == *h264* ]] && ffmpeg -v error -i "$1" -f null - 2>/dev/null &&
+    awk -v s="$(playable_seconds "$1")" 'BEGIN { exit !(s > 0) }'
+}
 short_files_play() {
   shopt -s nullglob
   local f
-  for f in "$1"/*; do at_least "$f" 0.01 || return 1; done
+  for f in "$1"/*; do picture_plays "$f" || return 1; done
   shopt -u nullglob
 }
 check "every file kept from short recordings plays" short_files_play "$home/out"
