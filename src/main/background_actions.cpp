@@ -147,6 +147,8 @@ void take_listing(AppState& state, const Result<std::vector<AudioDevice>>& liste
       std::ranges::find(devices, state.config.audio_input, &AudioDevice::name) != devices.end();
   if (state.device_from_listing || (use == ListingUse::redetect && !listed_now)) {
     state.config.audio_input = devices.front().name;
+    // Not the user's choice: nothing is saved for it alone.
+    if (state.device_from_listing) state.settings_saves.taken_as_stored(state.config);
   }
   state.device_from_listing = false;
 }

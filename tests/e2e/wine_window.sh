@@ -130,6 +130,7 @@ JSON
 screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 record_through_window desktop "$screen" '"capture_area": "desktop"'
 record_through_window region 640x360 '"capture_area": "region", "capture_region": "100,100,640,360"'
+rm -f "$videos"/*.mp4
 
 # --- the fake FFmpeg beside ravelo.exe: a listing that hangs leaves the
 # window drawn and searching, then it says FFmpeg does not answer; a slow

@@ -75,6 +75,27 @@ TEST(Debounce, DefaultMadeNeverAsks) {
   EXPECT_FALSE(debounce.pending());
 }
 
+TEST(Debounce, WhatTheProgramChoseItselfIsNotDue) {
+  const Clock::time_point start{};
+  SaveDebounce debounce(with_fps(60));
+  debounce.taken_as_stored(with_fps(30));
+  EXPECT_FALSE(debounce.due(with_fps(30), start));
+  EXPECT_FALSE(debounce.due(with_fps(30), start + 1s));
+  EXPECT_FALSE(debounce.pending());
+  (void)debounce.due(with_fps(60), start + 2s);
+  EXPECT_TRUE(debounce.due(with_fps(60), start + 2s + SaveDebounce::rest))
+      << "a later change is measured against what the program chose";
+
+  SaveDebounce edited(with_fps(60));
+  (void)edited.due(with_fps(25), start);  // the user's change, waiting
+  edited.taken_as_stored(with_fps(30));
+  EXPECT_TRUE(edited.due(with_fps(30), start + SaveDebounce::longest)) << "the user's change is kept";
+
+  SaveDebounce idle;
+  idle.taken_as_stored(with_fps(30));
+  EXPECT_FALSE(idle.due(with_fps(60), start + 10s));
+}
+
 TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   const Clock::time_point start{};
   SaveDebounce debounce(with_fps(60));
