@@ -21,8 +21,9 @@ struct RedrawReasons {
 inline constexpr int settle_frames_after_input = 2;
 inline constexpr std::chrono::milliseconds settle_delay{16};
 inline constexpr std::chrono::milliseconds cursor_blink_delay{400};
-// The level helpers report ten times a second.
-inline constexpr std::chrono::milliseconds meter_delay{100};
+// The level helpers report ten times a second; the bars follow four times
+// a second, which shows sound arriving at less than half the frames' cost.
+inline constexpr std::chrono::milliseconds meter_delay{250};
 
 // How long the loop may wait for the next frame; nothing: until an event.
 std::optional<std::chrono::milliseconds> next_frame_after(RedrawState& state,

@@ -162,6 +162,19 @@ TEST_F(FrameUpdate, AFieldBeingEditedAsksForItsCursorToBlink) {
   EXPECT_EQ(ui_.repaint_after, cursor_blink_delay);
 }
 
+// Live level bars ask for frames at their own pace; bars whose helpers have
+// ended ask for none.
+TEST_F(FrameUpdate, LiveLevelBarsAskForFramesAtTheirPace) {
+  SourceMeter source;
+  source.label = "Audioquelle";
+  ui_.state.meters.sources.push_back(std::move(source));
+  for (int i = 0; i <= settle_frames_after_input; ++i) ui_.timer_frame();
+  EXPECT_EQ(ui_.repaint_after, meter_delay);
+  ui_.state.meters.sources[0].failure = "Pegelmessung beendet";
+  ui_.timer_frame();
+  EXPECT_FALSE(ui_.repaint_after);
+}
+
 // A finished background job wakes the loop, and the frame it wakes takes
 // its result.
 TEST_F(FrameUpdate, AFinishedBackgroundJobWakesTheLoop) {
