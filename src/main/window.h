@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "main/capture_summary.h"
@@ -48,6 +50,9 @@ class Window {
   bool wait(std::optional<std::chrono::milliseconds> timeout);
   // Ends a wait from any thread (an empty event).
   static void wake();
+  // The size of the whole desktop (all monitors), in pixels, as a screen
+  // grabber sees it; 0 x 0 when no monitor is known.
+  static std::pair<std::uint32_t, std::uint32_t> desktop_size();
 
   const TextStyles& text_styles() const { return atlas_->styles(); }
   // The connected monitors with their places and sizes in physical pixels.

@@ -100,7 +100,8 @@ Result<CaptureInputs> capture_inputs(const ClientConfig& config, const CaptureBa
   if (!choice) return fail(std::move(choice.error()));
   auto video = area_input_arguments(backend, choice->area, choice->desktop);
   if (!video) return fail(std::move(video.error()));
-  return CaptureInputs{std::move(*video), sound_arguments(backend, choice->sound)};
+  return CaptureInputs{std::move(*video), sound_arguments(backend, choice->sound), choice->area.kind,
+                       choice->area.draw_mouse};
 }
 
 Result<DesktopFacts> desktop_facts(const ClientConfig& config) {

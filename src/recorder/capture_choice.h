@@ -44,6 +44,8 @@ Result<CaptureChoice> capture_choice(const ClientConfig& config, const CaptureBa
 struct CaptureInputs {
   std::vector<std::string> video;  // from "-draw_mouse" to the screen input's "-i" value
   SoundArguments sound;
+  AreaKind area = AreaKind::desktop;
+  bool draw_mouse = true;
   bool operator==(const CaptureInputs&) const = default;
 };
 

@@ -17,6 +17,7 @@ TEST(ConfigToJson, WritesTheExactDocument) {
       4294967295u,
       "Sehr hoch \u2713",
       "Mikrofon (Realtek(R) Audio) \U0001F3A4",
+      "h264_nvenc",
   };
   // 0x7f is not below 0x20 and stays a raw byte, as do '/' and non-ASCII.
   const std::string expected = R"({
@@ -27,6 +28,7 @@ TEST(ConfigToJson, WritesTheExactDocument) {
   "fps": 4294967295,
   "quality": "Sehr hoch ✓",
   "audio_input": "Mikrofon (Realtek(R) Audio) 🎤",
+  "encoder": "h264_nvenc",
   "capture_area": "desktop",
   "capture_monitor": "",
   "capture_window": "",
@@ -40,14 +42,15 @@ TEST(ConfigToJson, WritesTheExactDocument) {
 }
 
 TEST(ConfigToJson, WritesEmptyTextsAndFpsZero) {
-  ClientConfig config{"", "", 0, "", ""};
+  ClientConfig config{"", "", 0, "", "", ""};
   config.capture_area = config.capture_region = config.sound = "";
   config.capture_window = "Fenster \"1\"";
   config.draw_mouse = false;
   config.separate_tracks = true;
   EXPECT_EQ(config_to_json(config),
             "{\n  \"output_dir\": \"\",\n  \"ffmpeg_path\": \"\",\n  \"fps\": 0,\n"
-            "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"capture_area\": \"\",\n"
+            "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"encoder\": \"\",\n"
+            "  \"capture_area\": \"\",\n"
             "  \"capture_monitor\": \"\",\n  \"capture_window\": \"Fenster \\\"1\\\"\",\n"
             "  \"capture_region\": \"\",\n  \"draw_mouse\": false,\n  \"sound\": \"\",\n"
             "  \"system_audio_input\": \"\",\n  \"separate_tracks\": true\n}");

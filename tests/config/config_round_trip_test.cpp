@@ -58,7 +58,7 @@ class TextGenerator {
   std::mt19937 random_;
 };
 
-constexpr int member_count = 13;
+constexpr int member_count = 14;
 
 void expect_layout(const std::string& document) {
   // The member lines between "{" and "}", each indented by exactly two
@@ -89,15 +89,15 @@ TEST(ConfigRoundTrip, EveryWrittenRecordReadsBackEqual) {
   TextGenerator generate(20240611);
   // Members that were somehow lost would show as these values.
   const auto defaults = [] {
-    return ClientConfig{"lost", "lost", 1, "lost", "lost", "lost", "lost", "lost", "lost", false,
-                        "lost", "lost", true};
+    return ClientConfig{"lost", "lost", 1,    "lost", "lost", "lost", "lost",
+                        "lost", "lost", "lost", false, "lost", "lost", true};
   };
   for (int i = 0; i < 2000; ++i) {
     const ClientConfig config{generate.next(),      generate.next(), generate.next_fps(),
                               generate.next(),      generate.next(), generate.next(),
                               generate.next(),      generate.next(), generate.next(),
-                              generate.next_flag(), generate.next(), generate.next(),
-                              generate.next_flag()};
+                              generate.next(),      generate.next_flag(), generate.next(),
+                              generate.next(),      generate.next_flag()};
     const std::string document = config_to_json(config);
     expect_layout(document);
     const Result<ClientConfig> read = config_from_json(document, defaults);

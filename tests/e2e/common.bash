@@ -119,7 +119,7 @@ import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     config = json.load(f)
 sys.exit(sorted(config) != sorted([
-    "output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "capture_area",
+    "output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "encoder", "capture_area",
     "capture_monitor", "capture_window", "capture_region", "draw_mouse", "sound",
     "system_audio_input", "separate_tracks"]))
 PY

@@ -70,6 +70,8 @@ start_ravelo "$home"
 check "the window Ravelo appears" test -n "$window"
 check "the window is 820 x 620" window_size_is "$window" 820 620
 import -window root "$shots/idle.png"
+# The first listed device is taken, but not written: the user chose nothing.
+check "nothing is saved at startup" test ! -e "$home/.config/ravelo/config.json"
 
 ctrl_r
 check "Ctrl+R starts FFmpeg" wait_for 10 has_ffmpeg_child

@@ -75,27 +75,6 @@ TEST(Debounce, DefaultMadeNeverAsks) {
   EXPECT_FALSE(debounce.pending());
 }
 
-TEST(Debounce, WhatTheProgramChoseItselfIsNotDue) {
-  const Clock::time_point start{};
-  SaveDebounce debounce(with_fps(60));
-  debounce.taken_as_stored(with_fps(30));
-  EXPECT_FALSE(debounce.due(with_fps(30), start));
-  EXPECT_FALSE(debounce.due(with_fps(30), start + 1s));
-  EXPECT_FALSE(debounce.pending());
-  (void)debounce.due(with_fps(60), start + 2s);
-  EXPECT_TRUE(debounce.due(with_fps(60), start + 2s + SaveDebounce::rest))
-      << "a later change is measured against what the program chose";
-
-  SaveDebounce edited(with_fps(60));
-  (void)edited.due(with_fps(25), start);  // the user's change, waiting
-  edited.taken_as_stored(with_fps(30));
-  EXPECT_TRUE(edited.due(with_fps(30), start + SaveDebounce::longest)) << "the user's change is kept";
-
-  SaveDebounce idle;
-  idle.taken_as_stored(with_fps(30));
-  EXPECT_FALSE(idle.due(with_fps(60), start + 10s));
-}
-
 TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   const Clock::time_point start{};
   SaveDebounce debounce(with_fps(60));
@@ -107,6 +86,24 @@ TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   (void)debounce.due(with_fps(24), start + 500ms);
   EXPECT_EQ(debounce.due_in(start + 500ms), 100ms) << "the longest wait comes first";
   EXPECT_EQ(debounce.due_in(start + 700ms), 0ms);
+}
+
+// A value filled in by the program is no change of its own, but a change
+// the user makes beside it still is, and is saved with it.
+TEST(Debounce, AFilledInValueAloneIsNotSaved) {
+  const Clock::time_point start{};
+  ClientConfig stored = with_fps(30);
+  SaveDebounce debounce(stored);
+  ClientConfig current = stored;
+  current.audio_input = "sink_a.monitor";
+  debounce.filled_in(&ClientConfig::audio_input, current.audio_input);
+  EXPECT_FALSE(debounce.due(current, start));
+  EXPECT_FALSE(debounce.due(current, start + 10s));
+  EXPECT_FALSE(debounce.pending());
+
+  current.fps = 60;
+  EXPECT_FALSE(debounce.due(current, start + 11s));
+  EXPECT_TRUE(debounce.due(current, start + 12s));
 }
 
 }  // namespace
