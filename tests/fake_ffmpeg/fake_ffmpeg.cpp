@@ -247,10 +247,16 @@ std::string value_after(const std::vector<std::string>& args, std::string_view o
   return {};
 }
 
+// `text` between two commas (appended: mingw's "," + string trips a false
+// -Wrestrict).
+std::string comma_framed(std::string_view text) {
+  return std::string(",").append(text).append(",");
+}
+
 // Whether `name` is one of the comma-separated names in the variable.
 bool named_in(const char* variable, std::string_view name) {
-  const std::string list = "," + env_text(variable) + ",";
-  return !name.empty() && list.find("," + std::string(name) + ",") != std::string::npos;
+  const std::string list = comma_framed(env_text(variable));
+  return !name.empty() && list.find(comma_framed(name)) != std::string::npos;
 }
 
 // "-encoders" and "-filters" in FFmpeg's layout, with the names in
@@ -281,8 +287,9 @@ int null_output_mode(const std::vector<std::string>& args) {
   }
   const std::string preset = value_after(args, "-preset");
   std::string speed = "10";
-  const std::string speeds = "," + env_text("FAKE_FFMPEG_PRESET_SPEEDS") + ",";
-  if (const std::size_t at = speeds.find("," + preset + "="); at != std::string::npos) {
+  const std::string speeds = comma_framed(env_text("FAKE_FFMPEG_PRESET_SPEEDS"));
+  if (const std::size_t at = speeds.find(std::string(",").append(preset).append("="));
+      at != std::string::npos) {
     const std::size_t from = at + preset.size() + 2;
     speed = speeds.substr(from, speeds.find(',', from) - from);
   }
@@ -375,7 +382,8 @@ int main(int argc, char** argv) {
   }
   // A hardware encoder that passed its trial and fails at the start.
   if (named_in("FAKE_FFMPEG_RECORD_FAILS_WITH", value_after(args, "-c:v"))) {
-    (void)platform::write_stderr("[" + value_after(args, "-c:v") + "] No capable devices found\n");
+    (void)platform::write_stderr(
+        std::string("[").append(value_after(args, "-c:v")).append("] No capable devices found\n"));
     return 1;
   }
   // An FFmpeg stuck in a blocking call does not react to an interrupt.
