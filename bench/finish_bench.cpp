@@ -28,8 +28,9 @@ void run_ffmpeg(const std::vector<std::string>& arguments, std::string_view what
 std::string make_recording(const std::string& dir) {
   const std::string clip = platform::join_path(dir, "clip.mp4");
   const QualitySettings high = quality_settings("Hoch");
-  RecordingSettings settings{.fps = 30, .audio_device = "", .preset = std::string(high.preset),
-                             .crf = std::string(high.crf), .output_path = clip};
+  RecordingSettings settings{.fps = 30, .video_input = {}, .sound = {},
+                             .preset = std::string(high.preset), .crf = std::string(high.crf),
+                             .output_path = clip};
   std::vector<std::string> encode = {
       "-hide_banner", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
       "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(clip_seconds)};

@@ -3,7 +3,7 @@
 # those processes again (by their process ids) in stop_services.
 #
 # After start_services:
-#   DISPLAY             the private Xvfb display
+#   DISPLAY             the private Xvfb display (screen $RAVELO_SCREEN, else 1280x800x24)
 #   PULSE_RUNTIME_PATH  PulseAudio's runtime folder; PULSE_SERVER points at it
 #   RAVELO_TEST_SINK    the null sink ("test_sink", description "NullSink");
 #                       its monitor source is "$RAVELO_TEST_SINK.monitor"
@@ -19,7 +19,7 @@ start_services() {
   # X server on the first free display number.
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$RAVELO_SERVICES_DIR/xvfb.log" 2>&1 &
+  Xvfb ":$n" -screen 0 "${RAVELO_SCREEN:-1280x800x24}" -nolisten tcp >"$RAVELO_SERVICES_DIR/xvfb.log" 2>&1 &
   _services_pids+=($!)
   export DISPLAY=":$n"
   local i

@@ -28,6 +28,16 @@ struct ClientConfig {
   std::string hotkey = "Ctrl+Alt+R";
   std::string pause_hotkey = "Ctrl+Alt+P";
   std::uint32_t countdown_seconds = 0;  // before a start; 0: none
+  // What to record. Optional in the file; the defaults record as before:
+  // the whole desktop with one device.
+  std::string capture_area = "desktop";  // "desktop", "monitor", "window", "region"
+  std::string capture_monitor{};         // the chosen monitor's "X,Y,W,H"
+  std::string capture_window{};          // the chosen window's title
+  std::string capture_region = "0,0,1280,720";
+  bool draw_mouse = true;
+  std::string sound = "device";  // "none", "device", "system_and_device"
+  std::string system_audio_input{};  // the system sound's source (system_and_device)
+  bool separate_tracks = false;    // system_and_device: two tracks instead of one mix
 
   bool operator==(const ClientConfig&) const = default;
 };

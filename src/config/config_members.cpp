@@ -17,6 +17,14 @@ std::span<const ConfigMember> config_members() {
       text_member<&ClientConfig::hotkey>("hotkey"),
       text_member<&ClientConfig::pause_hotkey>("pause_hotkey"),
       count_member<&ClientConfig::countdown_seconds>("countdown_seconds"),
+      text_member<&ClientConfig::capture_area>("capture_area"),
+      text_member<&ClientConfig::capture_monitor>("capture_monitor"),
+      text_member<&ClientConfig::capture_window>("capture_window"),
+      text_member<&ClientConfig::capture_region>("capture_region"),
+      flag_member<&ClientConfig::draw_mouse>("draw_mouse"),
+      text_member<&ClientConfig::sound>("sound"),
+      text_member<&ClientConfig::system_audio_input>("system_audio_input"),
+      flag_member<&ClientConfig::separate_tracks>("separate_tracks"),
   };
   return members;
 }

@@ -22,6 +22,7 @@ AppState build_app_state() {
   state.audio_devices = {{"default", "default"}};
   state.startup_listing_pending = true;
   state.status = stored.notice.empty() ? "Bereit" : std::move(stored.notice);
+  state.meters.enabled = true;
   return state;
 }
 

@@ -11,6 +11,9 @@
 #include "main/recording_aids.h"
 #include "main/redraw.h"
 #include "main/save_debounce.h"
+#include "main/capture_summary.h"
+#include "main/level_meters.h"
+#include "platform/desktop_windows.h"
 #include "recorder/background_runner.h"
 #include "recorder/calibration_cache.h"
 #include "recorder/device_listing.h"
@@ -49,6 +52,13 @@ struct AppState {
   std::string status_details;
   std::vector<AudioDevice> audio_devices;
   std::optional<std::string> last_file;
+  // What can be recorded: the toolkit's monitors (set before each frame),
+  // the open windows (read when the window list is opened or refreshed).
+  std::vector<MonitorInfo> monitors;
+  std::vector<platform::TopLevelWindow> windows;
+  // "Aufziehen" was clicked: the window glue shows the region overlay.
+  bool region_pick_requested = false;
+  LevelMeters meters;
   SaveDebounce settings_saves;  // from the settings as loaded; idle when default-made
   RecordingAids aids;
 
@@ -63,6 +73,9 @@ struct AppState {
   bool startup_listing_pending = false;
   // The configuration named no audio device: the first listed one is taken.
   bool device_from_listing = false;
+  // The program text whose last device listing answered; the level meters
+  // run only for it (a program that hangs or is missing would do so there too).
+  std::optional<std::string> answered_program;
   std::uint64_t recording_size = 0;  // the output file's length at the last frame
   RedrawState redraw;
   EncoderKnowledge encoders;

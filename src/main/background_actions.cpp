@@ -5,6 +5,7 @@
 
 #include "config/config_storage.h"
 #include "main/encoder_jobs.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "recorder/audio_devices.h"
@@ -169,6 +170,9 @@ void request_start(AppState& state) {
     state.status_details.clear();
     state.fallback_note.clear();
   }
+  // Meters reading a device that has one reader only let go of it before
+  // the start job opens it: their end is queued first.
+  keep_meters_current(state, platform::mono_now());
   abandon_measurement(state);
   state.recording_plan = current_video_plan(state);
   state.recording_key.reset();
@@ -210,8 +214,9 @@ void request_device_listing(AppState& state, ListingUse use) {
     auto listed = query_audio_devices(program);
     // A program that lists is probed now, so the first start need not wait.
     if (listed) (void)ffmpeg_probes().check(program);
-    return [&state, use, listed = std::move(listed)] {
+    return [&state, use, program, listed = std::move(listed)] {
       state.listing_devices = false;
+      state.answered_program = listed ? std::optional<std::string>(program) : std::nullopt;
       take_listing(state, listed, use);
       if (state.start_waiting) request_start(state);
     };

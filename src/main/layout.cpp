@@ -4,16 +4,14 @@
 #include "main/health_panel.h"
 #include "main/hotkey_panel.h"
 #include "main/recent_panel.h"
+#include "main/capture_settings.h"
+#include "main/capture_summary.h"
 #include "main/recording_controls.h"
 #include "main/settings_panel.h"
 #include "main/status_panel.h"
 
 namespace ravelo {
 namespace {
-
-constexpr const char* capture_hint =
-    "Hinweis: Der erste MVP nimmt den kompletten Desktop auf. Fenster-/Regionenwahl und natives "
-    "Game-Capture sind als nächster Ausbau vorgesehen.";
 
 void draw_top_panel(Ui& ui, const AppState& state) {
   ui.top_panel([&] {
@@ -33,7 +31,9 @@ void draw_central_area(Ui& ui, AppState& state) {
     ui.framed_group([&] {
       ui.heading("Aufnahme");
       draw_recording_settings(ui, state);
-      ui.small_wrapped_label(capture_hint);
+      // Body text: it may name windows and devices beyond Latin-1.
+      ui.wrapped_label(capture_summary(state.config, state.monitors,
+                                       device_label(state.audio_devices, state.config.audio_input)));
     });
     ui.space(10);
     ui.collapsing_section("Erweitert", [&] {

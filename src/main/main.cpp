@@ -6,11 +6,13 @@
 #include "main/app_state.h"
 #include "main/background_actions.h"
 #include "main/recording_flow.h"
+#include "main/region_overlay.h"
 #include "main/settings_saving.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
 #include "platform/console_events.h"
+#include "recorder/capture_area.h"
 
 namespace ravelo {
 namespace {
@@ -26,6 +28,7 @@ void run_frames(Window& window, AppState& state) {
   while (!window.close_requested() && !platform::console_end_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
+    state.monitors = window.monitors();
     Ui ui(window.text_styles());
     Frame frame{input, ui, std::nullopt, woken_by_event, title};
     update(state, frame);
@@ -33,6 +36,18 @@ void run_frames(Window& window, AppState& state) {
     if (frame.title != title) {
       title = frame.title;
       window.set_title(title);
+    }
+    if (state.region_pick_requested) {
+      // The overlay runs its own loop until the drag ends or Esc; the next
+      // frame follows at once and shows the region taken.
+      state.region_pick_requested = false;
+      if (const auto desktop = monitors_bounds(state.monitors)) {
+        if (const auto region = pick_region(*desktop)) {
+          state.config.capture_region = format_screen_rect(*region);
+        }
+      }
+      woken_by_event = true;
+      continue;
     }
     woken_by_event = window.wait(frame.repaint_after);
   }

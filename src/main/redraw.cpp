@@ -15,6 +15,7 @@ std::optional<std::chrono::milliseconds> next_frame_after(RedrawState& state,
     sooner(settle_delay);
   }
   if (reasons.text_editing) sooner(cursor_blink_delay);
+  if (reasons.meters_running) sooner(meter_delay);
   if (reasons.recording_for) {
     // Just past the next full second, so that frame shows the new time.
     const milliseconds second(1000);

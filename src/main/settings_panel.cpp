@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "config/config_storage.h"
-#include "recorder/audio_devices.h"
-#include "recorder/capture_command.h"
 #include "main/background_actions.h"
+#include "main/capture_settings.h"
 #include "main/encoder_jobs.h"
+#include "recorder/audio_devices.h"
+#include "recorder/capture_choice.h"
+#include "recorder/capture_command.h"
 #include "recorder/video_encoder.h"
 
 namespace ravelo {
@@ -44,11 +46,16 @@ void fps_row(Ui& ui, std::uint32_t& fps) {
   }
 }
 
+// The room the pointer choice takes behind the quality box (a caption that
+// wide), about "Mauszeiger: Sichtbar Ausgeblendet" with its spacing.
+constexpr const char* pointer_choice_room = "Mauszeiger:   Sichtbar   Ausgeblendet";
+
 void quality_row(Ui& ui, AppState& state) {
   ui.row_label("Qualität:");
-  if (auto clicked = ui.combo("##quality", state.config.quality, quality_levels)) {
+  if (auto clicked = ui.combo("##quality", state.config.quality, quality_levels, pointer_choice_room)) {
     choose(state.config.quality, quality_levels[*clicked]);
   }
+  draw_pointer_choice(ui, state.config.draw_mouse);
   // What the measurement made of the level, before the start.
   const VideoPlan plan = current_video_plan(state);
   if (plan.note.empty()) return;
@@ -81,29 +88,24 @@ void encoder_row(Ui& ui, AppState& state) {
   if (auto clicked = ui.combo("##encoder", shown, labels)) choose(state.config.encoder, settings[*clicked]);
 }
 
-// What the list shows for the stored device: its label when listed, else
-// the stored name itself (typed by hand, or of a device not there now).
-std::string shown_device(const AppState& state) {
-  for (const AudioDevice& device : state.audio_devices) {
-    if (device.name == state.config.audio_input) return device.label;
-  }
-  return state.config.audio_input;
-}
-
 void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
   if (state.listing_devices) {
     // Nothing to choose from while the listing runs.
-    (void)ui.combo("##audio_source", searching_caption, {}, "Neu erkennen");
+    (void)ui.combo("##audio_source", searching_caption, {}, "Neu erkennen",
+                   level_bar_room(state.meters, false));
   } else {
     std::vector<std::string> labels;
     for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
-    if (auto clicked = ui.combo("##audio_source", shown_device(state), labels, "Neu erkennen")) {
+    const std::string shown = device_label(state.audio_devices, state.config.audio_input);
+    if (auto clicked = ui.combo("##audio_source", shown, labels, "Neu erkennen",
+                                level_bar_room(state.meters, false))) {
       choose(state.config.audio_input, state.audio_devices[*clicked].name);
     }
   }
   ui.same_line();
   if (ui.button("Neu erkennen")) request_device_listing(state, ListingUse::redetect);
+  draw_level_bar(ui, state.meters, false);
 }
 
 }  // namespace
@@ -116,9 +118,11 @@ std::string fps_label(std::uint32_t fps) {
 
 void draw_recording_settings(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;
+  draw_area_rows(ui, state);
   fps_row(ui, config.fps);
   quality_row(ui, state);
-  audio_source_row(ui, state);
+  if (sound_mode(config.sound) != SoundMode::none) audio_source_row(ui, state);
+  draw_system_sound_row(ui, state);
   ui.row_label("Audio manuell:");
   ui.text_field("##audio_manual", config.audio_input, 420);
   ui.row_label("Zielordner:");

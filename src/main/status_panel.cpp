@@ -1,5 +1,6 @@
 #include "main/status_panel.h"
 
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "recorder/ffmpeg_failure.h"
 
@@ -7,6 +8,9 @@ namespace ravelo {
 
 void draw_status(Ui& ui, const AppState& state) {
   ui.wrapped_label(state.status);
+  for (const std::string& warning : silence_warnings(state.meters, platform::mono_now())) {
+    ui.wrapped_label("Warnung: " + warning);
+  }
   if (state.last_file) {
     // Wrapped like the status, so a long path is not cut off at the edge.
     ui.wrapped_label("Letzte Datei: " + text::path_to_text(*state.last_file));

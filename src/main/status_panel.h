@@ -5,7 +5,8 @@
 
 namespace ravelo {
 
-// Below the settings: the status message and the last saved file.
+// Below the settings: the status message, a warning for each recorded
+// source that has been silent for a while, and the last saved file.
 void draw_status(Ui& ui, const AppState& state);
 // Behind a failure, the collapsed "Details" with FFmpeg's whole log; its box
 // takes the room that is left.

@@ -37,6 +37,7 @@ void update(AppState& state, Frame& frame) {
   const platform::MonoTime now = platform::mono_now();
   update_recording_aids(state, frame.input, now);
   watch_background(state);
+  keep_meters_current(state, platform::mono_now());
   draw_main_window(frame.ui, state);
   frame.ui.move_keyboard_focus(tab_steps(frame.input.key_events));
   carry_out_requests(state);
@@ -45,6 +46,7 @@ void update(AppState& state, Frame& frame) {
       .input_arrived = frame.input_arrived || delivered || !frame.input.key_events.empty(),
       .text_editing = ImGui::GetIO().WantTextInput,
       .recording_for = recording_for(state),
+      .meters_running = meters_running(state.meters),
   };
   frame.repaint_after = sooner(next_frame_after(state.redraw, reasons), aids_repaint_after(state));
   save_changed_settings(state, frame);

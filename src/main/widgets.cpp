@@ -216,12 +216,13 @@ float Ui::room_on_line() const {
 
 std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
                                      std::span<const std::string> items,
-                                     const char* caption_after) {
+                                     const char* caption_after, float also_after) {
   const ImGuiStyle& style = ImGui::GetStyle();
   float room = room_on_line();
   if (caption_after) {
     room -= style.ItemSpacing.x + ImGui::CalcTextSize(caption_after).x + 2 * style.FramePadding.x;
   }
+  if (also_after > 0) room -= style.ItemSpacing.x + points(also_after);
   const float width = std::max(ImGui::GetFrameHeight() * 2, std::min(ImGui::CalcItemWidth(), room));
   ImGui::SetNextItemWidth(width);
   const ImVec2 frame = ImGui::GetCursorScreenPos();
@@ -281,6 +282,14 @@ bool Ui::button(const char* caption) {
   note_item(caption, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());
   return clicked;
+}
+
+void Ui::level_bar(std::string_view caption, float fraction, float width) {
+  const std::string text(drawable(caption));
+  note_glyphs(text);
+  const float shown = std::min(points(width), std::max(room_on_line(), points(40)));
+  ImGui::ProgressBar(fraction, ImVec2(shown, ImGui::GetFrameHeight()), text.c_str());
+  note_item(caption, 0);
 }
 
 void Ui::text_box(const char* id, std::string_view text, int max_lines) {

@@ -86,14 +86,18 @@ class Ui {
   // A closed combo box shows `current`; the items equal to it are drawn
   // selected. Returns the index of the item clicked in this frame. It has
   // the toolkit's default width, narrowed where the region would not leave
-  // room for a button with `caption_after` behind it.
+  // room for a button with `caption_after` behind it, and `also_after`
+  // points more.
   std::optional<std::size_t> combo(const char* id, std::string_view current,
                                    std::span<const std::string> items,
-                                   const char* caption_after = nullptr);
+                                   const char* caption_after = nullptr, float also_after = 0);
   // A single-line text field bound to `value`; true when it changed. It is
   // `width` wide where the region has room, narrower otherwise.
   bool text_field(const char* id, std::string& value, float width);
   bool button(const char* caption);
+  // A bar filled to `fraction` (0..1) with `caption` on it, `width` wide
+  // where the region has room; one text line high.
+  void level_bar(std::string_view caption, float fraction, float width);
   // A read-only text box over the rest of the width, in the small style:
   // its text can be selected and copied, and it scrolls. It is up to
   // `max_lines` lines high, less when the region has no more room, never

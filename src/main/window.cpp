@@ -154,6 +154,20 @@ void Window::end_frame() {
   glfwSwapBuffers(window_);
 }
 
+std::vector<MonitorInfo> Window::monitors() const {
+  int count = 0;
+  GLFWmonitor** list = glfwGetMonitors(&count);
+  std::vector<MonitorInfo> out;
+  for (int i = 0; i < count; ++i) {
+    int x = 0, y = 0;
+    glfwGetMonitorPos(list[i], &x, &y);
+    // The video mode is in pixels; the process is DPI aware on Windows.
+    const GLFWvidmode* mode = glfwGetVideoMode(list[i]);
+    if (mode) out.push_back({{x, y, mode->width, mode->height}});
+  }
+  return out;
+}
+
 bool Window::wait(std::optional<std::chrono::milliseconds> timeout) {
   if (atlas_->waiting()) {
     glfwPollEvents();

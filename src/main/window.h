@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/capture_summary.h"
 #include "main/frame_input.h"
 #include "main/text_atlas.h"
 #include "main/text_styles.h"
@@ -56,6 +57,8 @@ class Window {
   static std::pair<std::uint32_t, std::uint32_t> desktop_size();
 
   const TextStyles& text_styles() const { return atlas_->styles(); }
+  // The connected monitors with their places and sizes in physical pixels.
+  std::vector<MonitorInfo> monitors() const;
 
  private:
   Window() = default;

@@ -12,6 +12,9 @@ CaptureBackend windows_capture_backend() {
       .audio_format = "dshow",
       .audio_device_prefix = "audio=",
       .listing = DeviceListing::dshow,
+      .grab = ScreenGrab::gdigrab,
+      .system_sound_default = "",
+      .sound_shared = false,
   };
 }
 
@@ -23,6 +26,10 @@ CaptureBackend linux_capture_backend(const std::optional<std::string>& display) 
       .audio_format = "pulse",
       .audio_device_prefix = "",
       .listing = DeviceListing::pulse_sources,
+      .grab = ScreenGrab::x11grab,
+      // PulseAudio's name for the monitor of whatever the default sink is.
+      .system_sound_default = "@DEFAULT_MONITOR@",
+      .sound_shared = true,
       .wall_clock_inputs = true,
   };
 }

@@ -8,6 +8,9 @@ namespace ravelo {
 // How the audio devices of a backend are listed and read.
 enum class DeviceListing { dshow, pulse_sources };
 
+// How the screen input takes a part of the desktop or one window.
+enum class ScreenGrab { gdigrab, x11grab };
+
 // What differs between the capture sources of the platforms. Everything
 // else about the recording and the device discovery is shared.
 struct CaptureBackend {
@@ -16,6 +19,14 @@ struct CaptureBackend {
   std::string audio_format;         // -f of the audio input
   std::string audio_device_prefix;  // put before the device name in -i of the audio input
   DeviceListing listing = DeviceListing::dshow;
+  ScreenGrab grab = ScreenGrab::gdigrab;
+  // The system sound source chosen when none is stored ("" = take the first
+  // loopback-like device of the listing).
+  std::string system_sound_default;
+  // A second reader of a sound source (the level meter) may run beside the
+  // recording. PulseAudio shares its sources; a DirectShow device may be
+  // taken by one reader only, so the meter stops while recording.
+  bool sound_shared = false;
   // Both inputs stamp their packets with the wall clock, so keeping those
   // stamps keeps picture and sound in sync (x11grab and pulse). DirectShow
   // uses its graph's clock instead: there FFmpeg's own start alignment stays.

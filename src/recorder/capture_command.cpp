@@ -39,20 +39,34 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
 
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend, const VideoPlan& video) {
+  const CaptureInputs desktop{
+      .video = {"-draw_mouse", config.draw_mouse ? "1" : "0", "-i", backend.video_input},
+      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+      .area = AreaKind::desktop,
+      .draw_mouse = config.draw_mouse,
+  };
+  return capture_command(config, unix_seconds, backend, desktop, video);
+}
+
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend, const CaptureInputs& inputs,
+                               const VideoPlan& video) {
   std::string output_path = platform::join_path(text::trim_whitespace(config.output_dir),
                                                 recording_file_name(unix_seconds));
-  std::string audio_device(text::trim_whitespace(config.audio_input));
-  if (audio_device.empty()) audio_device = "default";
   const QualitySettings quality = quality_settings(config.quality);
 
   RecordingSettings settings{
       .fps = recording_fps(config.fps),
-      .audio_device = std::move(audio_device),
+      .video_input = inputs.video,
+      .sound = inputs.sound,
       .preset = video.preset.empty() ? std::string(quality.preset) : video.preset,
       .crf = std::string(quality.crf),
       .output_path = output_path,
       .encoder = video.encoder,
-      .desktop_duplication = video.desktop_duplication,
+      // Desktop Duplication takes the primary monitor whole; a part of the
+      // desktop or a window goes through the backend's own grabber.
+      .desktop_duplication = video.desktop_duplication && inputs.area == AreaKind::desktop,
+      .draw_mouse = inputs.draw_mouse,
   };
   return {
       .program = std::string(text::trim_whitespace(config.ffmpeg_path)),

@@ -8,6 +8,7 @@
 
 #include "config/client_config.h"
 #include "recorder/capture_backend.h"
+#include "recorder/capture_choice.h"
 #include "recorder/video_plan.h"
 
 namespace ravelo {
@@ -42,7 +43,8 @@ std::string recording_file_name(std::uint64_t unix_seconds);
 // Compares the label exactly: no trimming, no case folding.
 QualitySettings quality_settings(std::string_view quality);
 
-// Never fails; nothing is checked beyond trimming the texts.
+// Never fails; nothing is checked beyond trimming the texts. Without
+// `inputs`, the whole desktop and the configuration's sound.
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds);
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend);
@@ -50,5 +52,9 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
 // and x264 without one).
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend, const VideoPlan& video);
+// With the chosen area and sound of `inputs` as well.
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend, const CaptureInputs& inputs,
+                               const VideoPlan& video = {});
 
 }  // namespace ravelo

@@ -38,29 +38,11 @@ std::vector<std::string> screen_input_arguments(const CaptureBackend& backend,
   std::vector<std::string> arguments = {"-thread_queue_size",
                                         std::to_string(screen_queue_packets(settings.fps))};
   if (settings.desktop_duplication) {
-    append(arguments, ddagrab_input_arguments(0, settings.fps, true));
+    append(arguments, ddagrab_input_arguments(0, settings.fps, settings.draw_mouse));
     return arguments;
   }
-  append(arguments, {
-      "-f", backend.video_format,
-      "-framerate", std::to_string(settings.fps),
-      "-draw_mouse", "1",
-      "-i", backend.video_input,
-  });
-  return arguments;
-}
-
-std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
-                                               const RecordingSettings& settings) {
-  std::vector<std::string> arguments = {"-thread_queue_size", "512", "-f", backend.audio_format};
-  if (backend.wall_clock_inputs) {
-    // The pulse input's own timestamps are smoothed from its first packets,
-    // which arrive late and in bursts: a per-run offset of 0.2-0.5 s was
-    // measured. Stamped with the clock on arrival, in 20 ms pieces, the
-    // beeps lay within 0.03 s of their flashes.
-    append(arguments, {"-fragment_size", "3840", "-use_wallclock_as_timestamps", "1"});
-  }
-  append(arguments, {"-i", backend.audio_device_prefix + settings.audio_device});
+  append(arguments, {"-f", backend.video_format, "-framerate", std::to_string(settings.fps)});
+  append(arguments, settings.video_input);
   return arguments;
 }
 
@@ -118,8 +100,6 @@ std::vector<std::string> video_output_arguments(const RecordingSettings& setting
   return arguments;
 }
 
-std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a", "160k"}; }
-
 std::vector<std::string> container_arguments() {
   // Fragments of about one second: a killed FFmpeg or a power cut leaves a
   // file that plays up to its last whole fragment. The stop turns it into an
@@ -142,23 +122,24 @@ std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings) {
   std::vector<std::string> arguments = {"-hide_banner", "-y"};
   append(arguments, encoder_arguments(settings.encoder, settings.preset, settings.crf).global);
-  if (backend.wall_clock_inputs) {
-    // The sound input first: FFmpeg opens the inputs in turn and starts
+  if (first_sound_input(backend) == 0) {
+    // The sound inputs first: FFmpeg opens the inputs in turn and starts
     // reading only when all are open, and a pulse source may take over a
-    // second to open. Opened after it, the screen input starts grabbing at
+    // second to open. Opened after them, the screen input starts grabbing at
     // once; opened before, its first picture was repeated for that time
     // (1.4 s of a frozen picture with bursty sound).
-    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, settings.sound.inputs);
     append(arguments, screen_input_arguments(backend, settings));
-    append(arguments, {"-map", "1:v:0", "-map", "0:a:0"});
+    append(arguments, {"-map", std::to_string(settings.sound.input_count) + ":v:0"});
   } else {
     append(arguments, screen_input_arguments(backend, settings));
-    append(arguments, sound_input_arguments(backend, settings));
-    append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+    append(arguments, settings.sound.inputs);
+    append(arguments, {"-map", "0:v:0"});
   }
+  append(arguments, settings.sound.maps);
   append(arguments, timing_arguments(backend));
   append(arguments, video_output_arguments(settings));
-  append(arguments, sound_output_arguments());
+  append(arguments, settings.sound.codec);
   append(arguments, container_arguments());
   arguments.push_back(settings.output_path);
   return arguments;

@@ -30,13 +30,20 @@ std::optional<std::uint64_t> env_megabytes(const char* name) {
   return value * mebibyte;
 }
 
-// Takes this recording's name by creating the file: the name of its start
-// second, or the next free one. Another recorder that started in the same
-// second gets the next name instead of overwriting this one.
+// The command for this start, with what the settings choose to record as
+// the desktop is now. Takes the recording's name by creating the file: the
+// name of its start second, or the next free one. Another recorder that
+// started in the same second gets the next name instead of overwriting
+// this one.
 Result<CaptureCommand> claim_new_file(const ClientConfig& config, const VideoPlan& video) {
+  const CaptureBackend backend = current_capture_backend();
+  auto facts = desktop_facts(config);
+  if (!facts) return fail(std::move(facts.error()));
+  auto inputs = capture_inputs(config, backend, *facts);
+  if (!inputs) return fail(std::move(inputs.error()));
   std::uint64_t seconds = platform::unix_seconds_now();
   for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-    CaptureCommand command = capture_command(config, seconds, current_capture_backend(), video);
+    CaptureCommand command = capture_command(config, seconds, backend, *inputs, video);
     auto created = platform::create_new_file(command.output_path);
     if (!created) {
       return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +

@@ -102,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"texts are kept exactly: empty, blanks, unknown quality",
                      R"({"quality": "  Ultra ", "audio_input": "", "ffmpeg_path": " "})",
                      {"D-out", " ", 7, "  Ultra ", ""}},
+        AcceptedCase{"what to record: texts and the two flags",
+                     R"({"capture_area": "window", "capture_window": "Rechner", "draw_mouse": false,)"
+                     R"( "capture_region": "-10,5,641,481", "capture_monitor": "1920,0,2560,1440",)"
+                     R"( "sound": "system_and_device", "system_audio_input": "Stereomix",)"
+                     R"( "separate_tracks": true})",
+                     [] {
+                       ClientConfig c = fixed_defaults();
+                       c.capture_area = "window";
+                       c.capture_window = "Rechner";
+                       c.draw_mouse = false;
+                       c.capture_region = "-10,5,641,481";
+                       c.capture_monitor = "1920,0,2560,1440";
+                       c.sound = "system_and_device";
+                       c.system_audio_input = "Stereomix";
+                       c.separate_tracks = true;
+                       return c;
+                     }()},
         AcceptedCase{"the four whitespace characters around and between tokens",
                      " \t\r\n{ \"fps\"\t:\r\n9 ,\"quality\" : \"x\" } \r\n\t",
                      {"D-out", "D-ffmpeg", 9, "x", "D-audio"}},
@@ -229,7 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"encoder"}},
         UnreadableCase{"a nested array as a text member",
                        R"({"audio_input": [["x"], []], "fps": 30})", with_fps(30),
-                       {"audio_input"}}));
+                       {"audio_input"}},
+        UnreadableCase{"what to record, members of the wrong kind, fps kept",
+                       R"({"draw_mouse": "true", "separate_tracks": null, "capture_area": true,)"
+                       R"( "capture_region": [0, 0, 2, 2], "fps": 30})",
+                       with_fps(30),
+                       {"capture_area", "capture_region", "draw_mouse", "separate_tracks"}},
+        UnreadableCase{"a flag as a number", R"({"draw_mouse": 0, "fps": 30})", with_fps(30),
+                       {"draw_mouse"}},
+        UnreadableCase{"a flag twice", R"({"draw_mouse": false, "draw_mouse": false, "fps": 30})",
+                       with_fps(30), {"draw_mouse"}}));
 
 TEST(ReadableDocument, ListsNothingUnreadable) {
   const Result<ConfigReading> read = read_config_json(all_five, fixed_defaults);

@@ -34,16 +34,33 @@ TEST(ConfigToJson, WritesTheExactDocument) {
   "encoder": "h264_nvenc",
   "hotkey": "Strg+Alt+\"R\"",
   "pause_hotkey": "",
-  "countdown_seconds": 5
+  "countdown_seconds": 5,
+  "capture_area": "desktop",
+  "capture_monitor": "",
+  "capture_window": "",
+  "capture_region": "0,0,1280,720",
+  "draw_mouse": true,
+  "sound": "device",
+  "system_audio_input": "",
+  "separate_tracks": false
 })";
   EXPECT_EQ(config_to_json(config), expected);
 }
 
 TEST(ConfigToJson, WritesEmptyTextsAndFpsZero) {
-  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", "", "", "", "", 0}),
+  ClientConfig config{"", "", 0, "", "", "", "", "", 0};
+  config.capture_area = config.capture_region = config.sound = "";
+  config.capture_window = "Fenster \"1\"";
+  config.draw_mouse = false;
+  config.separate_tracks = true;
+  EXPECT_EQ(config_to_json(config),
             "{\n  \"output_dir\": \"\",\n  \"ffmpeg_path\": \"\",\n  \"fps\": 0,\n"
             "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"encoder\": \"\",\n"
-            "  \"hotkey\": \"\",\n  \"pause_hotkey\": \"\",\n  \"countdown_seconds\": 0\n}");
+            "  \"hotkey\": \"\",\n  \"pause_hotkey\": \"\",\n  \"countdown_seconds\": 0,\n"
+            "  \"capture_area\": \"\",\n"
+            "  \"capture_monitor\": \"\",\n  \"capture_window\": \"Fenster \\\"1\\\"\",\n"
+            "  \"capture_region\": \"\",\n  \"draw_mouse\": false,\n  \"sound\": \"\",\n"
+            "  \"system_audio_input\": \"\",\n  \"separate_tracks\": true\n}");
 }
 
 // A Linux path may hold bytes that are not UTF-8; the file must stay UTF-8.

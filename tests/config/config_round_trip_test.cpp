@@ -24,6 +24,8 @@ class TextGenerator {
     return text;
   }
 
+  bool next_flag() { return pick(0, 1) == 1; }
+
   std::uint32_t next_fps() {
     switch (pick(0, 3)) {
       case 0: return static_cast<std::uint32_t>(pick(0, 3));
@@ -56,10 +58,10 @@ class TextGenerator {
   std::mt19937 random_;
 };
 
-constexpr int member_count = 9;
+constexpr int member_count = 17;
 
 void expect_layout(const std::string& document) {
-  // One line per member between "{" and "}", each indented by exactly two
+  // The member lines between "{" and "}", each indented by exactly two
   // spaces, separated by single line feeds, nothing after the brace.
   ASSERT_FALSE(document.empty());
   EXPECT_EQ(document.back(), '}');
@@ -87,12 +89,16 @@ TEST(ConfigRoundTrip, EveryWrittenRecordReadsBackEqual) {
   TextGenerator generate(20240611);
   // Members that were somehow lost would show as these values.
   const auto defaults = [] {
-    return ClientConfig{"lost", "lost", 1, "lost", "lost", "lost", "lost", "lost", 1};
+    return ClientConfig{"lost", "lost", 1,      "lost", "lost", "lost", "lost", "lost", 1,
+                        "lost", "lost", "lost", "lost", false,  "lost", "lost", true};
   };
   for (int i = 0; i < 2000; ++i) {
-    const ClientConfig config{generate.next(), generate.next(), generate.next_fps(),
-                              generate.next(), generate.next(), generate.next(),
-                              generate.next(), generate.next(), generate.next_fps()};
+    const ClientConfig config{generate.next(),      generate.next(), generate.next_fps(),
+                              generate.next(),      generate.next(), generate.next(),
+                              generate.next(),      generate.next(), generate.next_fps(),
+                              generate.next(),      generate.next(), generate.next(),
+                              generate.next(),      generate.next_flag(), generate.next(),
+                              generate.next(),      generate.next_flag()};
     const std::string document = config_to_json(config);
     expect_layout(document);
     const Result<ClientConfig> read = config_from_json(document, defaults);

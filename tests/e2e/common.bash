@@ -72,13 +72,25 @@ ctrl_r() {
 
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-# FFmpeg of the program under test ($pid, Linux): it runs under a guardian
-# process (a child of ravelo), so it is a grandchild.
-ffmpeg_child() {
+# The FFmpegs of the program under test ($pid, Linux): each runs under a
+# guardian process (a child of ravelo), so it is a grandchild.
+ffmpeg_children() {
   local guardian
   for guardian in $(pgrep -P "$pid"); do
     pgrep -P "$guardian" -x ffmpeg
+  done
+}
+# The recording's FFmpeg among them: it writes an MP4 (its last argument);
+# the level meters' write nothing.
+ffmpeg_child() {
+  local p
+  for p in $(ffmpeg_children); do
+    tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q '\.mp4 $' && echo "$p"
   done | head -1
+}
+all_gone() {
+  local p
+  for p in "$@"; do is_gone "$p" || return 1; done
 }
 has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
 no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
@@ -101,12 +113,14 @@ one_error_line() {
   [ "$(wc -l <<<"$lines")" -eq 1 ] && grep -q '^Error: .' <<<"$lines" && [ ! -s "$1" ]
 }
 
-config_has_its_members() {
+config_has_every_member() {
   python3 - "$1" <<'PY'
 import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     config = json.load(f)
-sys.exit(sorted(config) != sorted(["output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "encoder",
-                                   "hotkey", "pause_hotkey", "countdown_seconds"]))
+sys.exit(sorted(config) != sorted([
+    "output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "encoder", "hotkey",
+    "pause_hotkey", "countdown_seconds", "capture_area", "capture_monitor", "capture_window",
+    "capture_region", "draw_mouse", "sound", "system_audio_input", "separate_tracks"]))
 PY
 }

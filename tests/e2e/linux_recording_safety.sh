@@ -27,15 +27,11 @@ end_all() {
 }
 trap end_all EXIT
 
-guardian_of() { pgrep -P "$1" | head -1; }
-ffmpeg_of() {
-  local guardian
-  for guardian in $(pgrep -P "$1"); do
-    pgrep -P "$guardian" -x ffmpeg
-  done | head -1
-}
-has_ffmpeg() { [ -n "$(ffmpeg_of "$pid")" ]; }
-no_ffmpeg() { [ -z "$(ffmpeg_of "$pid")" ]; }
+# The guardian of a process (its parent).
+guardian_of() { ps -o ppid= -p "$1" | tr -d ' '; }
+# The recording's FFmpeg, not a level meter's (common.bash).
+has_ffmpeg() { has_ffmpeg_child; }
+no_ffmpeg() { no_ffmpeg_child; }
 
 # start_ravelo HOME OUTPUT_DIR: a user whose configuration records into
 # OUTPUT_DIR from the test sink's monitor, 30 fps, "Niedrig".
@@ -110,7 +106,7 @@ record_seconds() {
 home="$work/kill-ffmpeg"
 start_ravelo "$home" "$home/out"
 record_seconds 5 "$home/out"
-victim=$(ffmpeg_of "$pid")
+victim=$(ffmpeg_child)
 kill -KILL "$victim"
 check "a killed FFmpeg is noticed" wait_for 15 no_ffmpeg
 sleep 2
@@ -124,7 +120,7 @@ kill "$pid"; wait "$pid"; pid=""
 home="$work/kill-ravelo"
 start_ravelo "$home" "$home/out"
 record_seconds 5 "$home/out"
-recorder=$(ffmpeg_of "$pid")
+recorder=$(ffmpeg_child)
 kill -KILL "$pid"; wait "$pid" 2>/dev/null; pid=""
 check "FFmpeg ends after ravelo was killed" wait_for 10 is_gone "$recorder"
 file=$(only_file "$home/out")
@@ -134,8 +130,8 @@ check "after ravelo was killed at 5 s the file plays for at least 3.5 s" at_leas
 home="$work/logout"
 start_ravelo "$home" "$home/out"
 record_seconds 5 "$home/out"
-guardian=$(guardian_of "$pid")
-recorder=$(ffmpeg_of "$pid")
+recorder=$(ffmpeg_child)
+guardian=$(guardian_of "$recorder")
 kill -TERM "$pid" "$guardian" "$recorder"
 wait "$pid" 2>/dev/null; pid=""
 check "FFmpeg ends after the logout's signals" wait_for 10 is_gone "$recorder"
@@ -154,10 +150,19 @@ ctrl_r
 check "after short recordings no FFmpeg runs" wait_for 10 no_ffmpeg
 sleep 1
 import -window root "$shots/safety-sub-second.png"
+# FFmpeg drops the sound it still queues when "q" ends it (about half a
+# second), so a sub-second file may hold the picture alone; it must play.
+picture_plays() {
+  local codecs
+  codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$1" 2>/dev/null | sort | tr '\n' ' ')
+  echo "# $(basename "$1"): $codecs$(playable_seconds "$1") s"
+  [[ "$codecs" == *h264* ]] && ffmpeg -v error -i "$1" -f null - 2>/dev/null &&
+    awk -v s="$(playable_seconds "$1")" 'BEGIN { exit !(s > 0) }'
+}
 short_files_play() {
   shopt -s nullglob
   local f
-  for f in "$1"/*; do at_least "$f" 0.01 || return 1; done
+  for f in "$1"/*; do picture_plays "$f" || return 1; done
   shopt -u nullglob
 }
 check "every file kept from short recordings plays" short_files_play "$home/out"

@@ -89,16 +89,20 @@ videos=("$home"/Videos/Ravelo/ravelo-*.mp4)
 shopt -u nullglob
 check "one recording in the output folder" test "${#videos[@]}" -eq 1
 check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${videos[0]:-none}"
-check "config.json holds its nine members" \
-  config_has_its_members "$home/.config/ravelo/config.json"
+check "config.json holds every member" \
+  config_has_every_member "$home/.config/ravelo/config.json"
 # The list shows PulseAudio's description ("Monitor of NullSink", see
 # idle.png); the file keeps the source's name.
 check "config.json stores the source name, not its description" \
   grep -q '"audio_input": "test_sink.monitor"' "$home/.config/ravelo/config.json"
 
+meters=$(ffmpeg_children)
+check "a level meter runs while idle" test -n "$meters"
 close_and_wait
 check "closing the window exits with 0" test "$exit_code" = 0
 check "no FFmpeg is left" is_gone "${recorder:-0}"
+# shellcheck disable=SC2086
+check "no level meter is left" all_gone $meters
 check "nothing was written to stderr" test ! -s "$home.err"
 
 # --- closing the window while recording ends FFmpeg
@@ -242,12 +246,12 @@ stored_fps_is() {
     "$home/.config/ravelo/config.json" "$1" 2>/dev/null
 }
 # Onto the frame rate choice "30".
-xdotool mousemove --window "$window" 132 168 click 1
+xdotool mousemove --window "$window" 132 193 click 1
 check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5
 # Onto the "Erweitert" header.
-xdotool mousemove --window "$window" 60 343 click 1
+xdotool mousemove --window "$window" 60 369 click 1
 sleep 0.5
 xdotool mousemove --window "$window" 400 500
 sleep 0.5

@@ -48,9 +48,10 @@ picture_late_percent() {
 }
 
 # record_command SECONDS FPS QUALITY AUDIO_INPUT OUTPUT_DIR: runs FFmpeg with
-# Ravelo's recording command for that long, then ends it with "q" on its
-# standard input as Ravelo does (killed if it does not end within 20 s).
-# Sets $recorded to the output file.
+# Ravelo's recording command for that long from its first progress line
+# (opening the inputs takes a second or more on a loaded machine), then ends
+# it with "q" on its standard input as Ravelo does (killed if it does not
+# end within 20 s). Sets $recorded to the output file.
 recorded=""
 record_command() {
   local seconds="$1"
@@ -65,10 +66,15 @@ record_command() {
   "${command[@]}" <"$fifo" >"$work/ffmpeg.log" 2>&1 &
   local ffmpeg=$!
   exec {keep}>"$fifo"
+  local i
+  for i in $(seq 1 200); do
+    grep -q 'frame=' "$work/ffmpeg.log" 2>/dev/null && break
+    kill -0 "$ffmpeg" 2>/dev/null || break
+    sleep 0.1
+  done
   sleep "$seconds"
   echo q >&"$keep"
   exec {keep}>&-
-  local i
   for i in $(seq 1 200); do
     kill -0 "$ffmpeg" 2>/dev/null || break
     sleep 0.1

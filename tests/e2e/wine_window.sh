@@ -23,16 +23,19 @@ source "$here/../../scripts/wine.sh"
 use_services "$work/services"
 trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
 
-# The processes of this prefix running the named exe (wine shows the
-# Windows path).
+# The processes of this prefix whose command line matches the pattern
+# (other programs of the machine lack this prefix in their environment).
 ours_named() {
   local p
   for p in $(pgrep -f "$1"); do
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
 }
-our_ffmpeg() { ours_named '[^_]ffmpeg\.exe'; }
+# Wine names a process by its Windows path ("C:\...\ffmpeg.exe ...") or by
+# the exe without its suffix ("ffmpeg -hide_banner ..."); never fake_ffmpeg.
+our_ffmpeg() { ours_named '(^|[\\/])ffmpeg(\.exe)? '; }
 no_ffmpeg_left() { [ -z "$(our_ffmpeg)" ]; }
+has_ffmpeg() { [ -n "$(our_ffmpeg)" ]; }
 
 unset WINEPREFIX  # never the caller's prefix, also not in stop_wine
 if ! start_wine "$work/wine"; then
@@ -66,7 +69,7 @@ check "nothing is saved at startup" test ! -e "$config"
 xdotool windowfocus --sync "$window"
 ctrl_r
 check "Ctrl+R starts: the configuration file appears" wait_for 30 test -s "$config"
-check "config.json holds its nine members" config_has_its_members "$config"
+check "config.json holds every member" config_has_every_member "$config"
 check "FFmpeg ends by itself" wait_for 30 no_ffmpeg_left
 sleep 1
 import -window root "$shots/wine-ended.png"
@@ -78,6 +81,56 @@ exit_code=$?
 pid=""
 check "closing the window exits with 0" test "$exit_code" = 0
 check "no FFmpeg is left" no_ffmpeg_left
+
+# --- "Kein Ton": whole desktop and a 640x360 region at 60 fps, started and
+# stopped with Ctrl+R in the window; the MP4 plays, has the size and the rate.
+videos=$(dirname "$(dirname "$roaming")")/Videos/Ravelo
+newest_mp4() { ls -t "$videos"/*.mp4 2>/dev/null | head -1; }
+# Decodes every frame: no error on the way, exit code 0.
+plays_completely() {
+  local errors
+  errors=$(ffmpeg -v error -i "$1" -f null - 2>&1) && [ -z "$errors" ]
+}
+video_is() {  # FILE WxH RATE
+  [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height,r_frame_rate \
+       -of csv=s=x:p=0 "$1")" = "$2x$3" ]
+}
+no_audio() { [ -z "$(ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 "$1")" ]; }
+record_through_window() {  # NAME SIZE MEMBERS
+  cat >"$config" <<JSON
+{ "fps": 60, "quality": "Niedrig", "sound": "none", $3 }
+JSON
+  rm -f "$videos"/*.mp4
+  (cd "$bin" && exec timeout 120 wine ./ravelo.exe >"$work/$1.out" 2>"$work/$1.err") &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+  sleep 4
+  xdotool windowfocus --sync "$window"
+  [ "$1" = region ] && import -window root "$shots/wine-no-sound-rows.png"
+  ctrl_r
+  check "$1: FFmpeg records" wait_for 20 has_ffmpeg
+  sleep 3
+  import -window root "$shots/wine-$1-recording.png"
+  check "$1: FFmpeg is still recording after 3 s" has_ffmpeg
+  ctrl_r
+  check "$1: Ctrl+R stops and FFmpeg ends" wait_for 30 no_ffmpeg_left
+  sleep 1
+  local file
+  file=$(newest_mp4)
+  check "$1: a file is saved" test -s "$file"
+  check "$1: the file plays to its end" plays_completely "$file"
+  check "$1: it is $2 at 60 fps" video_is "$file" "$2" 60/1
+  check "$1: it has no sound" no_audio "$file"
+  ffprobe -v error -show_entries format=duration:stream=nb_frames -of csv=p=0 "$file" | sed "s/^/# $1: /"
+  close_window "$window"
+  wait_for 30 is_gone "$pid"
+  wait "$pid"
+  pid=""
+}
+screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+record_through_window desktop "$screen" '"capture_area": "desktop"'
+record_through_window region 640x360 '"capture_area": "region", "capture_region": "100,100,640,360"'
+rm -f "$videos"/*.mp4
 
 # --- the fake FFmpeg beside ravelo.exe: a listing that hangs leaves the
 # window drawn and searching, then it says FFmpeg does not answer; a slow

@@ -374,7 +374,8 @@ int main(int argc, char** argv) {
   }
   const bool to_nothing = args.size() >= 3 && args[args.size() - 3] == "-f" &&
                           args[args.size() - 2] == "null" && args.back() == "-";
-  if (to_nothing) return null_output_mode(args);
+  // A trial or a measurement names its encoder; a level meter encodes none.
+  if (to_nothing && has_arg(args, "-c:v")) return null_output_mode(args);
   if (!recording) return print_mode();
   if (is_copy(args)) return copy_mode(args);
   if (args.empty()) {

@@ -147,19 +147,44 @@ TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
-  for (int i = 0; i < settle_frames_after_input; ++i) ui_.timer_frame();
+  // A background result arriving late (under load) settles anew.
+  const auto settling = [&] { return ui_.repaint_after && *ui_.repaint_after <= settle_delay; };
+  for (int i = 0; i < 100 && settling(); ++i) {
+    ui_.timer_frame();
+    if (settling()) std::this_thread::sleep_for(settle_delay);
+  }
   ASSERT_TRUE(ui_.repaint_after);
   EXPECT_GT(*ui_.repaint_after, 500ms) << "more than one frame per second";
   EXPECT_LE(*ui_.repaint_after, 1005ms);
+  const auto shown_seconds = [&] {
+    const auto shown = texts_starting("Zeit: ");
+    if (shown.size() != 1 || shown[0].size() < 14) return -1;
+    const std::string& t = shown[0];  // "Zeit: HH:MM:SS"
+    return std::stoi(t.substr(6, 2)) * 3600 + std::stoi(t.substr(9, 2)) * 60 + std::stoi(t.substr(12, 2));
+  };
+  const int before = shown_seconds();
   std::this_thread::sleep_for(*ui_.repaint_after);
   ui_.timer_frame();
-  EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
+  EXPECT_EQ(shown_seconds(), before + 1) << "the frame shows the next second";
 }
 
 TEST_F(FrameUpdate, AFieldBeingEditedAsksForItsCursorToBlink) {
   ui_.click("##output_dir");
   for (int i = 0; i < settle_frames_after_input; ++i) ui_.timer_frame();
   EXPECT_EQ(ui_.repaint_after, cursor_blink_delay);
+}
+
+// Live level bars ask for frames at their own pace; bars whose helpers have
+// ended ask for none.
+TEST_F(FrameUpdate, LiveLevelBarsAskForFramesAtTheirPace) {
+  SourceMeter source;
+  source.label = "Audioquelle";
+  ui_.state.meters.sources.push_back(std::move(source));
+  for (int i = 0; i <= settle_frames_after_input; ++i) ui_.timer_frame();
+  EXPECT_EQ(ui_.repaint_after, meter_delay);
+  ui_.state.meters.sources[0].failure = "Pegelmessung beendet";
+  ui_.timer_frame();
+  EXPECT_FALSE(ui_.repaint_after);
 }
 
 // A finished background job wakes the loop, and the frame it wakes takes

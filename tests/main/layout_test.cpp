@@ -9,20 +9,28 @@
 namespace ravelo {
 namespace {
 
-const std::string hint =
-    "Hinweis: Der erste MVP nimmt den kompletten Desktop auf. Fenster-/Regionenwahl und natives "
-    "Game-Capture sind als nächster Ausbau vorgesehen.";
-
 using Layout = testing::UiTest;
 
+// The hint under the settings says what a start records.
+std::string summary_of(const testing::UiHarness& ui) {
+  for (const DrawnItem& item : ui.drawn) {
+    if (item.text.starts_with("Aufgenommen wird ")) return item.text;
+  }
+  return {};
+}
+
 TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
+  ui_.frame();
+  const std::string hint = summary_of(ui_);
+  EXPECT_TRUE(hint.starts_with("Aufgenommen wird der gesamte Desktop mit Mauszeiger")) << hint;
   // Rows top to bottom; texts in one row stand left to right.
   const std::vector<std::vector<std::string>> rows = {
       {"Ravelo", "Strg+R: Start/Stopp"},
       {"Aufnahme starten", "Keine aktive Aufnahme"},
       {"Aufnahme"},
+      {"Bereich:", "##capture_area", "Ton:", "##sound"},
       {"FPS:", "15", "24", "25", "30", "50", "60", "120"},
-      {"Qualität:", "##quality"},
+      {"Qualität:", "##quality", "Mauszeiger:", "Sichtbar", "Ausgeblendet"},
       {"Audioquelle:", "##audio_source", "Neu erkennen"},
       {"Audio manuell:", "##audio_manual"},
       {"Zielordner:", "##output_dir"},
@@ -46,6 +54,17 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
   }
   EXPECT_TRUE(texts_starting("Letzte Datei").empty());
   EXPECT_FALSE(ui_.shows("FFmpeg:")) << "Erweitert starts collapsed";
+}
+
+TEST_F(Layout, TheHintNamesTheDeviceAsTheListShowsIt) {
+  ui_.state.audio_devices = {{"sink_7.monitor", "Monitor of Lautsprecher"}};
+  ui_.state.config.audio_input = "sink_7.monitor";
+  ui_.frame();
+  EXPECT_NE(summary_of(ui_).find("Ton von „Monitor of Lautsprecher“"), std::string::npos)
+      << summary_of(ui_);
+  ui_.state.config.audio_input = "typed by hand";
+  ui_.frame();
+  EXPECT_NE(summary_of(ui_).find("Ton von „typed by hand“"), std::string::npos) << summary_of(ui_);
 }
 
 TEST_F(Layout, ErweitertOpensAndStaysOpen) {
@@ -72,11 +91,17 @@ TEST_P(LayoutAtSize, NothingSticksOutOnTheRight) {
   ui_.state.config.output_dir = std::string(200, 'o');
   ui_.state.config.audio_input = std::string(200, 'a');
   ui_.state.status = std::string(300, 's');
+  // Every row: the region's, the system sound's and the track choice.
+  ui_.state.config.capture_area = "region";
+  ui_.state.config.capture_region = std::string(100, '9');
+  ui_.state.config.sound = "system_and_device";
+  ui_.state.config.system_audio_input = std::string(200, 'm');
   ui_.click("Erweitert");
   ui_.frame();
+  ASSERT_TRUE(ui_.shows("Aufziehen") && ui_.shows("Zwei Spuren") && ui_.shows("Systemton:"));
   const float width = GetParam();
   const DrawnItem* group_top = ui_.find("Aufnahme");
-  const DrawnItem* group_end = ui_.find(hint);
+  const DrawnItem* group_end = ui_.find(summary_of(ui_));
   ASSERT_TRUE(group_top && group_end);
   for (const DrawnItem& item : ui_.drawn) {
     // The central area's margin, and the group's inside it; a section

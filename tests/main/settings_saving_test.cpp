@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "config/client_config.h"
 #include "config/config_storage.h"
+#include "main/background_actions.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 #include "ui_test_fixture.h"
@@ -42,6 +45,22 @@ TEST_F(SettingsSaving, AChangedSettingIsSavedSoonWithoutAskingAndSilently) {
 
   ASSERT_TRUE(stored_fps_becomes(60));
   EXPECT_EQ(ui_.state.status, "Bereit");
+}
+
+// With no device stored the first listed one is taken; that alone is the
+// program's doing and writes no file.
+TEST_F(SettingsSaving, TheDeviceTakenFromTheFirstListingIsNotSavedByItself) {
+  ui_.state.device_from_listing = true;
+  take_listing(ui_.state, std::vector<AudioDevice>{{"mic.source", "Mikrofon"}}, ListingUse::startup);
+  ASSERT_EQ(ui_.state.config.audio_input, "mic.source");
+  for (int i = 0; i < 5; ++i) {
+    ui_.frame();
+    std::this_thread::sleep_for(SaveDebounce::longest / 4);
+  }
+  EXPECT_FALSE(platform::path_exists(config_path()));
+  ui_.click("60");
+  ASSERT_TRUE(stored_fps_becomes(60)) << "a change of the user's is saved, with the device";
+  EXPECT_NE(testing::read_file_bytes(config_path()).find("mic.source"), std::string::npos);
 }
 
 TEST_F(SettingsSaving, AFailedSaveIsShownInTheStatus) {

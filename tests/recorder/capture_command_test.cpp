@@ -250,6 +250,68 @@ TEST(CaptureCommand, DefaultBackendIsThisPlatforms) {
   EXPECT_EQ(value_of(command.arguments, "-f"), platform::is_windows ? "gdigrab" : "pulse");
 }
 
+// The chosen area's options stand in the screen input; the sound inputs,
+// their maps and their encoder come and go with the sound mode.
+TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
+  ClientConfig config = sample_config();
+  config.sound = "none";
+  const CaptureBackend backend = linux_capture_backend(":7");
+  CaptureInputs inputs{
+      .video = {"-draw_mouse", "0", "-video_size", "640x360", "-i", ":7+10,20"},
+      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+  };
+  const std::vector<std::string> screen = {
+      "-thread_queue_size", "120", "-f", "x11grab", "-framerate", "60", "-draw_mouse", "0",
+      "-video_size", "640x360", "-i", ":7+10,20"};
+  const std::vector<std::string> encoder = {
+      "-copyts", "-avoid_negative_ts", "make_zero",
+      "-c:v", "libx264", "-preset", "veryfast", "-crf", "22", "-g", "120", "-r", "60",
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+      "-color_range", "tv"};
+  const std::vector<std::string> container = {
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof", "-frag_duration", "1000000",
+      "-flush_packets", "1", "-f", "mp4"};
+  const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+
+  const CaptureCommand silent = capture_command(config, 5, backend, inputs);
+  EXPECT_EQ(silent.arguments, joined({{"-hide_banner", "-y"}, screen, {"-map", "0:v:0"}, encoder,
+                                      container, {silent.output_path}}));
+
+  // Two pulse inputs first (0 and 1), the screen third.
+  config.sound = "system_and_device";
+  config.separate_tracks = true;
+  inputs.sound = sound_arguments(backend, sound_choice(config, backend, true));
+  const CaptureCommand two = capture_command(config, 5, backend, inputs);
+  const std::vector<std::string> pulse = {"-thread_queue_size", "512", "-f", "pulse",
+                                          "-fragment_size", "3840",
+                                          "-use_wallclock_as_timestamps", "1", "-i"};
+  EXPECT_EQ(two.arguments,
+            joined({{"-hide_banner", "-y"}, pulse, {"@DEFAULT_MONITOR@"}, pulse,
+                    {"Mikrofon (Realtek(R) Audio)"}, screen,
+                    {"-map", "2:v:0", "-map", "0:a:0", "-map", "1:a:0"}, encoder,
+                    {"-c:a", "aac", "-b:a", "160k"}, container, {two.output_path}}));
+
+  // DirectShow's inputs follow the screen input: the mix reads 1 and 2.
+  config.separate_tracks = false;
+  const CaptureBackend windows = windows_capture_backend();
+  inputs.video = {"-draw_mouse", "1", "-offset_x", "-1280", "-offset_y", "0", "-video_size",
+                  "1280x1024", "-i", "desktop"};
+  inputs.sound = sound_arguments(windows, sound_choice(config, windows, false));
+  const auto mixed = capture_command(config, 5, windows, inputs).arguments;
+  EXPECT_EQ(value_of(mixed, "-map"), "0:v:0");
+  EXPECT_EQ(value_of(mixed, "-filter_complex"),
+            "[1:a][2:a]amix=inputs=2:duration=longest,volume=2[sound]");
+  EXPECT_EQ(value_of(mixed, "-map", index_of(mixed, "-filter_complex")), "[sound]");
+  EXPECT_EQ(value_of(mixed, "-offset_x"), "-1280");
+  EXPECT_LT(index_of(mixed, "-offset_x"), index_of(mixed, "desktop"));
+  EXPECT_LT(index_of(mixed, "desktop"), index_of(mixed, "audio=Mikrofon (Realtek(R) Audio)"));
+}
+
 TEST(RecordingFileName, IsDecimalSecondsWithoutPadding) {
   EXPECT_EQ(recording_file_name(0), "ravelo-0.mp4");
   EXPECT_EQ(recording_file_name(7), "ravelo-7.mp4");

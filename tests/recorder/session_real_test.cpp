@@ -235,7 +235,11 @@ TEST_F(RealRecordingTest, FragmentedScreenRecordingIsFinishedIntoAnOrdinaryMp4) 
   ASSERT_TRUE(platform::create_directories(config_.output_dir));
   const std::string path = platform::join_path(config_.output_dir, "ravelo-1.mp4");
   const CaptureBackend backend = current_capture_backend();
-  RecordingSettings settings{.fps = 30, .audio_device = "", .preset = "ultrafast", .crf = "27",
+  RecordingSettings settings{.fps = 30,
+                             .video_input = {"-draw_mouse", "1", "-i", backend.video_input},
+                             .sound = {},
+                             .preset = "ultrafast",
+                             .crf = "27",
                              .output_path = path};
   std::vector<std::string> arguments = {"-hide_banner", "-y"};
   for (const auto& more : {screen_input_arguments(backend, settings),
