@@ -1,10 +1,11 @@
-#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "main/app_state.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
+#include "platform/start_failure.h"
 
 namespace ravelo {
 namespace {
@@ -31,7 +32,7 @@ void run_frames(Window& window, AppState& state) {
 int main() {
   auto window = ravelo::Window::open(ravelo::main_window);
   if (!window) {
-    std::fprintf(stderr, "Error: %s\n", window.error().short_text().c_str());
+    ravelo::platform::report_start_failure("Ravelo", "Error: " + window.error().short_text());
     return 1;
   }
   // Built once, after the window and its context exist, before the first frame.

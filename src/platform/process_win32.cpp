@@ -224,6 +224,9 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
   const HANDLE job = options.end_with_parent ? parent_lifetime_job() : nullptr;
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
   if (job != nullptr) flags |= CREATE_SUSPENDED;
+  // A GUI program has no console to share: a console child (FFmpeg) would
+  // otherwise open a console window of its own.
+  if (GetConsoleWindow() == nullptr) flags |= CREATE_NO_WINDOW;
 
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(application->c_str(), command_line.data(), nullptr, nullptr, !handle_list.empty(), flags,
