@@ -79,6 +79,13 @@ window_size_is() {
   grep -q "Width: $2\$" <<<"$geometry" && grep -q "Height: $3\$" <<<"$geometry"
 }
 
+# The sizes of a window's icon ("16x16 32x32 "): xprop draws each one under
+# a line "Icon (W x H):".
+window_icon_sizes() {
+  xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)):.*/\1x\2/p' |
+    tr '\n' ' '
+}
+
 # Asks the window to close as a window manager does for its close button.
 close_window() { python3 "$e2e_dir/close_window.py" "$1"; }
 
