@@ -16,6 +16,23 @@ use_services() {
   fi
 }
 
+# For a script that runs Windows programs: the services, a fresh wine prefix
+# of its own in $work/wine (never the caller's), and at exit the program
+# under test, the prefix's wine server, the services and $work cleaned up.
+# A prefix that cannot be made ends the script with a failed check.
+start_own_wine() {
+  # shellcheck source=../../scripts/wine.sh
+  source "$e2e_dir/../../scripts/wine.sh"
+  use_services "$work/services"
+  trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
+  unset WINEPREFIX
+  if ! start_wine "$work/wine"; then
+    check "a wine prefix of its own" false
+    finish_checks
+    exit
+  fi
+}
+
 # The program under test ($pid) if it still runs, then own services.
 pid=""
 end_program_and_services() {

@@ -18,10 +18,7 @@ work=$(mktemp -d)
 
 # shellcheck source=common.bash
 source "$here/common.bash"
-# shellcheck source=../../scripts/wine.sh
-source "$here/../../scripts/wine.sh"
-use_services "$work/services"
-trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 shopt -s nullglob
 setups=("$build"/packages/ravelo-*-windows-x64-setup.exe)
@@ -35,16 +32,11 @@ setup=${setups[0]}
 zip=${zips[0]}
 version=$(basename "$setup" | sed 's/^ravelo-\(.*\)-windows-x64-setup.exe$/\1/')
 
-unset WINEPREFIX  # never the caller's prefix, also not in stop_wine
-if ! start_wine "$work/wine"; then
-  check "a wine prefix of its own" false
-  finish_checks
-  exit
-fi
-user_dir=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/..)
-install_dir="$user_dir/AppData/Local/Programs/Ravelo"
-shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Ravelo.lnk"
-config="$user_dir/AppData/Roaming/ravelo/config.json"
+start_own_wine
+app_data=$(echo "$WINEPREFIX"/drive_c/users/*/AppData)
+install_dir="$app_data/Local/Programs/Ravelo"
+shortcut="$app_data/Roaming/Microsoft/Windows/Start Menu/Programs/Ravelo.lnk"
+config="$app_data/Roaming/ravelo/config.json"
 apps_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ravelo'
 shipped_files=(ravelo.exe ffmpeg.exe FFMPEG-LICENSE.txt FFMPEG-SOURCE.txt)
 

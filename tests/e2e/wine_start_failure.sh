@@ -18,17 +18,8 @@ work=$(mktemp -d)
 
 # shellcheck source=common.bash
 source "$here/common.bash"
-# shellcheck source=../../scripts/wine.sh
-source "$here/../../scripts/wine.sh"
-use_services "$work/services"
-trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
 
-unset WINEPREFIX  # never the caller's prefix, also not in stop_wine
-if ! start_wine "$work/wine"; then
-  check "a wine prefix of its own" false
-  finish_checks
-  exit
-fi
+start_own_wine
 
 line="Error: Das Fenster konnte nicht geöffnet werden – Größe ÄÖÜ ß"
 (cd "$build/bin" && exec timeout 120 wine ./platform_test_driver.exe report-start-failure \
