@@ -3,7 +3,7 @@
 # a message box with the "Error: " line, the same line on the standard error
 # stream, and the exit once the box is closed. The platform test driver
 # calls the same function as ravelo.exe, which cannot be made to fail with a
-# display on demand. Screenshots go to BUILD_DIR/screenshots.
+# display on demand; without one, ravelo.exe itself is started from cmd. Screenshots go to BUILD_DIR/screenshots.
 #
 # Usage: tests/e2e/wine_start_failure.sh BUILD_DIR   (the Windows build
 # folder; the repository root stands for its build-win folder)
@@ -38,6 +38,18 @@ wait "$pid"
 code=$?
 pid=""
 check "the exit code is 1" test "$code" -eq 1
+
+# The shipped GUI program started from a console (cmd) without a display:
+# its line shows in that console, and the box cannot open, so it exits.
+(cd "$build/bin" && env -u DISPLAY timeout 120 wine cmd /c "ravelo.exe & echo ended" \
+   >"$work/cmd.out" 2>&1)
+cmd_shows_error() {
+  local lines
+  lines=$(tr -d '\r' <"$work/cmd.out")
+  grep -q '^Error: .' <<<"$lines" && grep -qx 'ended' <<<"$lines"
+}
+check "ravelo.exe started from cmd prints its Error: line there" cmd_shows_error
+sed 's/^/# /' "$work/cmd.out"
 
 echo "# screenshots in $shots"
 finish_checks
