@@ -95,6 +95,8 @@ check "closing it exits with 0" close_ravelo
 
 
 # --- the installer, silent
+setup_version_is() { "$here/../../scripts/pe-version-info" "$setup" | grep -qx "ProductVersion=$version"; }
+check "the installer's version resource reads $version" setup_version_is
 timeout 180 wine "$setup" /S >"$work/setup.out" 2>&1
 setup_code=$?
 check "the silent install exits with 0" test "$setup_code" -eq 0
