@@ -16,17 +16,19 @@ use_services() {
   fi
 }
 
-# For a script that runs Windows programs: the services, a fresh wine prefix
-# of its own in $work/wine (never the caller's), and at exit the program
-# under test, the prefix's wine server, the services and $work cleaned up.
-# A prefix that cannot be made ends the script with a failed check.
+# start_own_wine WORK_DIR, for a script that runs Windows programs: the
+# services, a fresh wine prefix of its own in WORK_DIR/wine (never the
+# caller's), and at exit the program under test, the prefix's wine server
+# and the services ended and WORK_DIR removed. A prefix that cannot be made
+# ends the script with a failed check.
 start_own_wine() {
   # shellcheck source=../../scripts/wine.sh
   source "$e2e_dir/../../scripts/wine.sh"
-  use_services "$work/services"
-  trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
+  use_services "$1/services"
+  # shellcheck disable=SC2064  # the folder is fixed now
+  trap "end_program_and_services; stop_wine; rm -rf '$1'" EXIT
   unset WINEPREFIX
-  if ! start_wine "$work/wine"; then
+  if ! start_wine "$1/wine"; then
     check "a wine prefix of its own" false
     finish_checks
     exit

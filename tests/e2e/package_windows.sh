@@ -32,7 +32,7 @@ setup=${setups[0]}
 zip=${zips[0]}
 version=$(basename "$setup" | sed 's/^ravelo-\(.*\)-windows-x64-setup.exe$/\1/')
 
-start_own_wine
+start_own_wine "$work"
 app_data=$(echo "$WINEPREFIX"/drive_c/users/*/AppData)
 install_dir="$app_data/Local/Programs/Ravelo"
 shortcut="$app_data/Roaming/Microsoft/Windows/Start Menu/Programs/Ravelo.lnk"

@@ -19,7 +19,7 @@ work=$(mktemp -d)
 # shellcheck source=common.bash
 source "$here/common.bash"
 
-start_own_wine
+start_own_wine "$work"
 
 line="Error: Das Fenster konnte nicht geöffnet werden – Größe ÄÖÜ ß"
 (cd "$build/bin" && exec timeout 120 wine ./platform_test_driver.exe report-start-failure \
