@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "main/text_styles.h"
+#include "main/text_atlas.h"
 #include "main/update.h"
 #include "main/widgets.h"
 
@@ -14,14 +14,14 @@ void run_first_frame(AppState& state) {
   io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(820, 620);
   io.DeltaTime = 1.0f / 60.0f;
-  const TextStyles styles = load_text_styles(1.0f);
-  // The renderer builds the atlas before the first frame; so does this.
+  const TextAtlas atlas(1.0f);
+  // The renderer takes the atlas's texture before the first frame; so does this.
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 
   ImGui::NewFrame();
-  Ui ui(styles);
+  Ui ui(atlas.styles());
   const FrameInput input;
   Frame frame{input, ui, std::nullopt};
   update(state, frame);

@@ -31,6 +31,13 @@ start_wine() {
     echo "start_wine: could not turn off the crash dialog" >&2
     return 1
   }
+  # Wine ships neither Segoe UI nor an East Asian font. Debian's DejaVu Sans
+  # and WenQuanYi Micro Hei stand in under the Windows file names, so the
+  # program's Windows font choice (main font, fallbacks, a .ttc face) runs.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  [ -e "$fonts/segoeui.ttf" ] || cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$fonts/segoeui.ttf"
+  [ -e "$fonts/msyh.ttc" ] || cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/msyh.ttc"
   # One server (and wine's own services) for the whole run: many programs
   # starting at once against a server that is itself starting can hang.
   timeout "$_wine_timeout" wineserver -w

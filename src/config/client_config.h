@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/fs.h"
@@ -33,9 +34,23 @@ ClientConfig default_config();
 ClientConfig default_config(const DeviceLister& list_devices);
 
 std::string config_to_json(const ClientConfig& config);
+
+// A document read as far as it could be.
+struct ConfigReading {
+  ClientConfig config;
+  // The known members whose values could not be used (of the wrong kind,
+  // out of range, given twice), in the order they are written; each keeps
+  // its default while the other members are read as usual.
+  std::vector<std::string> unreadable;
+};
+// An error only when the document as a whole is not a JSON object (syntax,
+// a byte-order mark, a NUL byte, another kind of value). Missing and
+// unreadable members come from `defaults`, which is called once on every
+// successful read and never on a rejected one.
+Result<ConfigReading> read_config_json(std::string_view document,
+                                       const std::function<ClientConfig()>& defaults);
+// The record alone, with default_config or `defaults` for what is missing.
 Result<ClientConfig> config_from_json(std::string_view document);
-// As above, with `defaults` instead of default_config for the missing members;
-// it is called once on every successful read and never on a rejected one.
 Result<ClientConfig> config_from_json(std::string_view document,
                                       const std::function<ClientConfig()>& defaults);
 

@@ -1,66 +1,41 @@
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "config/client_config.h"
+#include "config/config_members.h"
+#include "config/json_number_overflow.h"
 
 namespace ravelo {
 namespace {
 
 using json = nlohmann::json;
 
-enum class Member { output_dir, ffmpeg_path, fps, quality, audio_input };
-
-constexpr std::array<std::pair<std::string_view, Member>, 5> member_names{{
-    {"output_dir", Member::output_dir},
-    {"ffmpeg_path", Member::ffmpeg_path},
-    {"fps", Member::fps},
-    {"quality", Member::quality},
-    {"audio_input", Member::audio_input},
-}};
-
-// The members a document held; the rest comes from the defaults.
-struct ReadMembers {
-  std::optional<std::string> output_dir;
-  std::optional<std::string> ffmpeg_path;
-  std::optional<std::uint32_t> fps;
-  std::optional<std::string> quality;
-  std::optional<std::string> audio_input;
+// What the document held for one known member.
+struct MemberValue {
+  std::optional<json> value;
+  bool repeated = false;  // given twice: neither value is trusted
 };
 
 // Takes the parser's events for one document. Depth 1 is the top-level
-// object; anything deeper belongs to an unknown member and is only counted.
-// Returning false stops the parse and rejects the document.
+// object. The value of a known member is collected whole, whatever its
+// shape, and judged by the member's row afterwards; the value of an unknown
+// member is only walked through. Returning false stops the parse and
+// rejects the document, which happens only for what is not a JSON object.
 class ConfigEvents {
  public:
-  bool null() { return ignored_value("null"); }
-  bool boolean(bool) { return ignored_value("a boolean"); }
-  bool number_integer(json::number_integer_t) { return ignored_value("a signed number"); }
-  bool number_float(json::number_float_t, const json::string_t&) {
-    return ignored_value("a fraction, an exponent or a too large number");
-  }
-  bool number_unsigned(json::number_unsigned_t value) {
-    if (!member_value()) return ignored_value("a number");
-    if (*pending_ != Member::fps) return reject("a text member holds a number");
-    if (value > std::numeric_limits<std::uint32_t>::max()) return reject("fps is out of range");
-    members_.fps = static_cast<std::uint32_t>(value);
-    pending_.reset();
-    return true;
-  }
-  bool string(json::string_t& value) {
-    if (!member_value()) return ignored_value("a string");
-    std::optional<std::string>* target = text_member(*pending_);
-    if (target == nullptr) return reject("fps holds a string");
-    *target = std::move(value);
-    pending_.reset();
-    return true;
-  }
+  ConfigEvents() : values_(config_members().size()) {}
+
+  bool null() { return value(nullptr); }
+  bool boolean(bool v) { return value(v); }
+  bool number_integer(json::number_integer_t v) { return value(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return value(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return value(v); }
+  bool string(json::string_t& v) { return value(std::move(v)); }
   bool binary(json::binary_t&) { return reject("binary value"); }
 
   bool start_object(std::size_t) {
@@ -68,28 +43,20 @@ class ConfigEvents {
       depth_ = 1;
       return true;
     }
-    return nested("an object");
+    return open(json::object());
   }
-  bool end_object() {
-    if (--depth_ == 0) closed_ = true;
-    return true;
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) {
+    if (depth_ == 0) return reject("the document is not an object");
+    return open(json::array());
   }
-  bool start_array(std::size_t) { return nested("an array"); }
-  bool end_array() {
-    --depth_;
-    return true;
-  }
+  bool end_array() { return close(); }
 
   bool key(json::string_t& name) {
-    if (depth_ != 1) return true;
-    pending_.reset();
-    for (const auto& [known, member] : member_names) {
-      if (name != known) continue;
-      const auto index = static_cast<std::size_t>(member);
-      if (seen_[index]) return reject("member " + name + " occurs twice");
-      seen_[index] = true;
-      pending_ = member;
-      break;
+    if (depth_ == 1) {
+      pending_ = member_index(name);
+    } else if (!open_.empty()) {
+      nested_key_ = std::move(name);
     }
     return true;
   }
@@ -100,39 +67,58 @@ class ConfigEvents {
 
   bool complete() const { return closed_; }
   const std::string& reason() const { return reason_; }
-  ReadMembers take_members() { return std::move(members_); }
+  std::vector<MemberValue> take_values() { return std::move(values_); }
 
  private:
-  // True when the value now arriving belongs to one of the five members.
-  bool member_value() const { return depth_ == 1 && pending_.has_value(); }
+  static std::optional<std::size_t> member_index(std::string_view name) {
+    const auto members = config_members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (members[i].name == name) return i;
+    }
+    return std::nullopt;
+  }
 
-  // A value that may only stand inside an unknown member.
-  bool ignored_value(std::string_view what) {
+  // A scalar value, or a container about to be filled.
+  bool value(json v) {
     if (depth_ == 0) return reject("the document is not an object");
-    if (member_value())
-      return reject(std::string(member_name(*pending_)) + " holds " + std::string(what));
+    if (!open_.empty()) {
+      json& container = *open_.back();
+      if (container.is_array()) {
+        container.push_back(std::move(v));
+      } else {
+        container[nested_key_] = std::move(v);
+      }
+    } else if (depth_ == 1 && pending_) {
+      MemberValue& member = values_[*pending_];
+      if (member.value) member.repeated = true;
+      member.value = std::move(v);
+    }
     return true;
   }
 
-  bool nested(std::string_view what) {
-    if (!ignored_value(what)) return false;
+  bool open(json container) {
+    const bool collecting = !open_.empty() || (depth_ == 1 && pending_);
+    if (collecting) {
+      if (!value(std::move(container))) return false;
+      open_.push_back(last_added());
+    }
     ++depth_;
     return true;
   }
 
-  std::optional<std::string>* text_member(Member member) {
-    switch (member) {
-      case Member::output_dir: return &members_.output_dir;
-      case Member::ffmpeg_path: return &members_.ffmpeg_path;
-      case Member::quality: return &members_.quality;
-      case Member::audio_input: return &members_.audio_input;
-      case Member::fps: break;
-    }
-    return nullptr;
+  // The container `value` just stored, which is filled next. Pointers into
+  // the tree stay valid: only the innermost open container grows.
+  json* last_added() {
+    if (open_.empty()) return &*values_[*pending_].value;
+    json& container = *open_.back();
+    return container.is_array() ? &container.back() : &container[nested_key_];
   }
 
-  static std::string_view member_name(Member member) {
-    return member_names[static_cast<std::size_t>(member)].first;
+  bool close() {
+    if (!open_.empty()) open_.pop_back();
+    if (--depth_ == 0) closed_ = true;
+    if (depth_ == 1) pending_.reset();
+    return true;
   }
 
   bool reject(std::string reason) {
@@ -142,9 +128,10 @@ class ConfigEvents {
 
   int depth_ = 0;
   bool closed_ = false;
-  std::optional<Member> pending_;
-  std::array<bool, member_names.size()> seen_{};
-  ReadMembers members_;
+  std::optional<std::size_t> pending_;  // the known member whose value comes next
+  std::vector<json*> open_;             // the containers of that value being filled
+  std::string nested_key_;
+  std::vector<MemberValue> values_;  // one per row of config_members()
   std::string reason_;
 };
 
@@ -152,8 +139,8 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-Result<ClientConfig> config_from_json(std::string_view document,
-                                      const std::function<ClientConfig()>& defaults) {
+Result<ConfigReading> read_config_json(std::string_view document,
+                                       const std::function<ClientConfig()>& defaults) {
   // The parser would skip a byte-order mark silently, and it takes a NUL
   // byte for the end of the input, so text after one would go unseen. Valid
   // JSON holds neither (a NUL inside a string must be escaped).
@@ -164,19 +151,29 @@ Result<ClientConfig> config_from_json(std::string_view document,
     return fail(Error("Konfigurationsdokument ungültig: NUL-Byte"));
   }
   ConfigEvents events;
-  const bool parsed = json::sax_parse(document, &events, json::input_format_t::json, true);
+  const bool parsed = json::sax_parse(overflowing_numbers_as_null(document), &events,
+                                      json::input_format_t::json, true);
   if (!parsed || !events.complete()) {
     return fail(Error("Konfigurationsdokument ungültig: " + events.reason()));
   }
 
-  ReadMembers read = events.take_members();
-  ClientConfig config = defaults();
-  if (read.output_dir) config.output_dir = std::move(*read.output_dir);
-  if (read.ffmpeg_path) config.ffmpeg_path = std::move(*read.ffmpeg_path);
-  if (read.fps) config.fps = *read.fps;
-  if (read.quality) config.quality = std::move(*read.quality);
-  if (read.audio_input) config.audio_input = std::move(*read.audio_input);
-  return config;
+  ConfigReading reading{defaults(), {}};
+  const auto members = config_members();
+  std::vector<MemberValue> values = events.take_values();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!values[i].value) continue;
+    if (values[i].repeated || !members[i].read(*values[i].value, reading.config)) {
+      reading.unreadable.emplace_back(members[i].name);
+    }
+  }
+  return reading;
+}
+
+Result<ClientConfig> config_from_json(std::string_view document,
+                                      const std::function<ClientConfig()>& defaults) {
+  Result<ConfigReading> reading = read_config_json(document, defaults);
+  if (!reading) return fail(std::move(reading.error()));
+  return std::move(reading->config);
 }
 
 Result<ClientConfig> config_from_json(std::string_view document) {

@@ -1,65 +1,20 @@
 #include <string>
-#include <string_view>
 
 #include "config/client_config.h"
-#include "platform/text.h"
+#include "config/config_members.h"
 
 namespace ravelo {
-namespace {
-
-void append_json_string(std::string& out, std::string_view value) {
-  // A Linux path may hold invalid UTF-8, a Windows path a lone surrogate:
-  // each becomes U+FFFD, as when a path is shown, so the file stays UTF-8.
-  const std::string text = text::path_to_text(value);
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += hex[byte >> 4];
-          out += hex[byte & 0x0f];
-        } else {
-          out += c;
-        }
-      }
-    }
-  }
-  out += '"';
-}
-
-void append_member(std::string& out, std::string_view key, std::string_view raw_value, bool last) {
-  out += "  \"";
-  out += key;
-  out += "\": ";
-  out += raw_value;
-  out += last ? "\n" : ",\n";
-}
-
-void append_text_member(std::string& out, std::string_view key, std::string_view value, bool last) {
-  std::string quoted;
-  append_json_string(quoted, value);
-  append_member(out, key, quoted, last);
-}
-
-}  // namespace
 
 std::string config_to_json(const ClientConfig& config) {
   std::string out = "{\n";
-  append_text_member(out, "output_dir", config.output_dir, false);
-  append_text_member(out, "ffmpeg_path", config.ffmpeg_path, false);
-  append_member(out, "fps", std::to_string(config.fps), false);
-  append_text_member(out, "quality", config.quality, false);
-  append_text_member(out, "audio_input", config.audio_input, true);
+  const auto members = config_members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    out += "  ";
+    append_json_string(out, members[i].name);
+    out += ": ";
+    members[i].write(config, out);
+    out += i + 1 < members.size() ? ",\n" : "\n";
+  }
   out += '}';
   return out;
 }

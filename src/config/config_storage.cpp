@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/fs.h"
+#include "platform/small_file.h"
 #include "platform/text.h"
 
 namespace ravelo {
@@ -15,20 +16,70 @@ std::string config_dir() {
       ravelo::known_folder(platform::KnownFolder::roaming_app_data).value_or("."), "ravelo");
 }
 
+// What a look at the configuration file found.
+struct Inspection {
+  bool present = false;
+  std::string failure;  // why the file as a whole cannot be read; empty if it can
+  Result<ConfigReading> reading = fail(Error("nicht gelesen"));
+};
+
+Inspection inspect(const std::string& path, const std::function<ClientConfig()>& defaults) {
+  Inspection found;
+  auto bytes = platform::read_small_regular_file(path, max_config_bytes);
+  if (bytes && !*bytes) return found;
+  found.present = true;
+  if (!bytes) {
+    found.failure = bytes.error().full_text();
+  } else if (!text::is_valid_utf8(**bytes)) {
+    found.failure = "kein gültiges UTF-8";
+  } else {
+    found.reading = read_config_json(**bytes, defaults);
+    if (!found.reading) found.failure = "kein gültiges JSON-Objekt";
+  }
+  return found;
+}
+
+std::string join(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
 }  // namespace
 
 std::string config_path() { return platform::join_path(config_dir(), "config.json"); }
 
+std::string invalid_config_path() {
+  return platform::join_path(config_dir(), "config.json.invalid");
+}
+
+StoredConfig read_stored_config(const std::function<ClientConfig()>& defaults) {
+  const std::string path = config_path();
+  Inspection found = inspect(path, defaults);
+  if (!found.present) return {defaults(), {}};
+  // A folder stays where it is; saving fails until it is gone.
+  const std::string kept_as =
+      platform::is_directory(path)
+          ? std::string()
+          : " Beim nächsten Speichern wird die alte Datei als " +
+                text::path_to_text(invalid_config_path()) + " aufbewahrt.";
+  if (!found.failure.empty()) {
+    return {defaults(), "Konfiguration " + text::path_to_text(path) + " nicht lesbar (" +
+                            found.failure + "); es gelten die Standardwerte." + kept_as};
+  }
+  ConfigReading reading = std::move(*found.reading);
+  std::string notice;
+  if (!reading.unreadable.empty()) {
+    notice = "Konfiguration " + text::path_to_text(path) + ": Werte nicht lesbar (" +
+             join(reading.unreadable) + "); dafür gelten die Standardwerte." + kept_as;
+  }
+  return {std::move(reading.config), std::move(notice)};
+}
+
 ClientConfig load_config() { return load_config([] { return default_config(); }); }
 
 ClientConfig load_config(const std::function<ClientConfig()>& defaults) {
-  // Whatever is wrong with the file, the program starts with the defaults;
-  // the file itself is left alone until the next save replaces it.
-  Result<std::string> document = platform::read_file(config_path());
-  if (!document || !text::is_valid_utf8(*document)) return defaults();
-  Result<ClientConfig> config = config_from_json(*document, defaults);
-  if (!config) return defaults();
-  return std::move(*config);
+  return read_stored_config(defaults).config;
 }
 
 Status save_config(const ClientConfig& config) {
@@ -43,6 +94,18 @@ Status save_config(const ClientConfig& config) {
   // failed write never leaves it half written.
   if (Status written = platform::write_file(temporary, config_to_json(config)); !written) {
     return written;
+  }
+  // A file the user may still want is not overwritten: it goes aside whole,
+  // whatever it is, without being read further. Constant defaults, so the
+  // look runs no FFmpeg.
+  const Inspection found = inspect(target, [] { return ClientConfig{}; });
+  const bool readable_whole = found.failure.empty() && found.reading && found.reading->unreadable.empty();
+  if (found.present && !readable_whole && !platform::is_directory(target)) {
+    if (Status moved = platform::replace_file(target, invalid_config_path()); !moved) {
+      return fail(Error("Die unlesbare Konfiguration kann nicht beiseitegelegt werden: " +
+                        text::path_to_text(target))
+                      .caused_by(std::move(moved.error())));
+    }
   }
   return platform::replace_file(temporary, target);
 }

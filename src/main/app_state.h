@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/client_config.h"
+#include "main/save_debounce.h"
 #include "recorder/session.h"
 
 namespace ravelo {
@@ -15,9 +16,11 @@ struct AppState {
   std::string status = "Bereit";
   std::vector<std::string> audio_devices;
   std::optional<std::string> last_file;
+  SaveDebounce settings_saves;  // from the settings as loaded; idle when default-made
 };
 
-// Loads the configuration, lists the audio devices, status "Bereit".
+// Loads the configuration, lists the audio devices, status "Bereit" (or
+// what could not be read of the configuration).
 AppState build_app_state();
 
 inline void start_recording(AppState& s) { start_recording(s.recording, s.config, s.status); }

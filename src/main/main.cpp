@@ -2,6 +2,7 @@
 #include <string>
 
 #include "main/app_state.h"
+#include "main/settings_saving.h"
 #include "main/update.h"
 #include "main/widgets.h"
 #include "main/window.h"
@@ -38,6 +39,7 @@ int main() {
   // Built once, after the window and its context exist, before the first frame.
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
   ravelo::run_frames(**window, *state);
+  ravelo::save_waiting_settings(*state);
   // The window goes first; ending a running recording may take a moment.
   window->reset();
   state.reset();

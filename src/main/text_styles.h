@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/glyph_needs.h"
+
 struct ImFont;
 
 namespace ravelo {
@@ -18,13 +20,17 @@ struct TextStyles {
   ImFont* small_text = nullptr;
   ImFont* caption = nullptr;
   bool system_font = false;  // false: the toolkit's built-in font stands in
+  // Where the texts drawn note their characters, if anywhere.
+  GlyphNeeds* glyphs = nullptr;
 
   float points(float logical) const { return logical * scale; }
+  // The style a font belongs to; body for any other font.
+  TextRole role_of(const ImFont* font) const {
+    return font == heading      ? TextRole::heading
+           : font == small_text ? TextRole::small_text
+           : font == caption    ? TextRole::caption
+                                : TextRole::body;
+  }
 };
-
-// Adds the styles to the font atlas of the current ImGui context and makes
-// the body style the default. Uses the system's UI font when its file can
-// be read, the built-in font otherwise.
-TextStyles load_text_styles(float scale);
 
 }  // namespace ravelo

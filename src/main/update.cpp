@@ -1,6 +1,7 @@
 #include "main/update.h"
 
 #include "main/layout.h"
+#include "main/settings_saving.h"
 #include "main/shortcut.h"
 
 namespace ravelo {
@@ -16,6 +17,7 @@ void update(AppState& state, Frame& frame) {
   poll_recording(state);
   draw_main_window(frame.ui, state);
   frame.repaint_after = repaint_interval;
+  save_changed_settings(state, frame);
 }
 
 }  // namespace ravelo

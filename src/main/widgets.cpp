@@ -101,6 +101,7 @@ void Ui::end_framed_group() {
 }
 
 bool Ui::begin_collapsing_section(const char* title) {
+  note_glyphs(title);
   const bool open = ImGui::CollapsingHeader(title);
   note_item(title, ImGui::GetItemID());
   if (open) ImGui::Indent();
@@ -120,8 +121,13 @@ void Ui::begin_column_beside(float row_height, int lines) {
 
 void Ui::end_column_beside() { ImGui::EndGroup(); }
 
+void Ui::note_glyphs(std::string_view text) const {
+  if (styles_.glyphs) styles_.glyphs->note(styles_.role_of(ImGui::GetFont()), drawable(text));
+}
+
 void Ui::text(std::string_view text) {
   const std::string_view shown = drawable(text);
+  note_glyphs(shown);
   ImGui::TextUnformatted(shown.data(), end_of(shown));
   note_item(text, 0);
 }
@@ -173,6 +179,7 @@ void Ui::same_line() { ImGui::SameLine(); }
 
 bool Ui::selectable(const char* label, bool selected) {
   const ImVec2 size(ImGui::CalcTextSize(label).x, 0.0f);
+  note_glyphs(label);
   const bool clicked = ImGui::Selectable(label, selected, 0, size);
   note_item(label, ImGui::GetItemID());
   return clicked;
@@ -197,6 +204,9 @@ std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
   const ImVec2 frame = ImGui::GetCursorScreenPos();
   const unsigned combo_id = ImGui::GetID(id);
   std::optional<std::size_t> clicked;
+  // Every item, also while the list is closed: it opens with them drawn.
+  note_glyphs(current);
+  for (const std::string& item : items) note_glyphs(item);
   // A custom preview, so the text is shown as it is ("##" included).
   if (ImGui::BeginCombo(id, "", ImGuiComboFlags_CustomPreview)) {
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -235,11 +245,13 @@ bool Ui::text_field(const char* id, std::string& value, float width) {
   ImGui::SetNextItemWidth(
       std::max(ImGui::GetFrameHeight(), std::min(points(width), room_on_line())));
   const bool changed = ImGui::InputText(id, &value);
+  note_glyphs(value);
   note_item(id, ImGui::GetItemID());
   return changed;
 }
 
 bool Ui::button(const char* caption) {
+  note_glyphs(caption);
   const bool clicked = ImGui::Button(caption);
   note_item(caption, ImGui::GetItemID());
   return clicked;
@@ -247,6 +259,7 @@ bool Ui::button(const char* caption) {
 
 bool Ui::big_button(const char* caption) {
   ImGui::PushFont(styles_.caption);
+  note_glyphs(caption);
   const bool clicked = ImGui::Button(caption, ImVec2(points(220), points(56)));
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());

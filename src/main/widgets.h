@@ -109,6 +109,8 @@ class Ui {
   void end_column_beside();
 
   void text(std::string_view text);
+  // Tells the glyph atlas which characters `text` needs in the current font.
+  void note_glyphs(std::string_view text) const;
   // Room left on the current line up to the region's right edge (pixels).
   float room_on_line() const;
   void note_item(std::string_view text, unsigned id);

@@ -72,7 +72,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   ImGui::StyleColorsDark();
   ImGui::GetStyle().ScaleAllSizes(scale);
-  self->styles_ = load_text_styles(scale);
+  self->atlas_ = std::make_unique<TextAtlas>(scale);
 
   self->glfw_backend_started_ = ImGui_ImplGlfw_InitForOpenGL(self->window_, true);
   self->renderer_started_ = ImGui_ImplOpenGL3_Init(nullptr);
@@ -128,6 +128,11 @@ FrameInput Window::take_input() {
 }
 
 void Window::begin_frame() {
+  if (atlas_->refresh()) {
+    // The new atlas needs its texture; the old one's ID is gone with it.
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   // Ctrl+Tab is the toolkit's switcher between its windows; the two panels
@@ -150,6 +155,10 @@ void Window::end_frame() {
 }
 
 void Window::wait(std::chrono::milliseconds timeout) {
+  if (atlas_->waiting()) {
+    glfwPollEvents();
+    return;
+  }
   glfwWaitEventsTimeout(std::chrono::duration<double>(timeout).count());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main/frame_input.h"
+#include "main/text_atlas.h"
 #include "main/text_styles.h"
 #include "platform/error.h"
 
@@ -35,12 +36,15 @@ class Window {
   bool close_requested() const;
   // The key events since the previous call and the modifier state now.
   FrameInput take_input();
+  // Builds the glyph atlas anew first when the last frames showed
+  // characters it lacks.
   void begin_frame();
   void end_frame();
-  // Sleeps until an event arrives or `timeout` has passed.
+  // Sleeps until an event arrives or `timeout` has passed; not at all when
+  // the glyph atlas waits to take in new characters.
   void wait(std::chrono::milliseconds timeout);
 
-  const TextStyles& text_styles() const { return styles_; }
+  const TextStyles& text_styles() const { return atlas_->styles(); }
 
  private:
   Window() = default;
@@ -53,7 +57,7 @@ class Window {
   bool glfw_backend_started_ = false;
   bool renderer_started_ = false;
   std::vector<KeyEvent> key_events_;
-  TextStyles styles_;
+  std::unique_ptr<TextAtlas> atlas_;
 };
 
 }  // namespace ravelo

@@ -99,7 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"D-out", " ", 7, "  Ultra ", ""}},
         AcceptedCase{"the four whitespace characters around and between tokens",
                      " \t\r\n{ \"fps\"\t:\r\n9 ,\"quality\" : \"x\" } \r\n\t",
-                     {"D-out", "D-ffmpeg", 9, "x", "D-audio"}}));
+                     {"D-out", "D-ffmpeg", 9, "x", "D-audio"}},
+        AcceptedCase{"unknown members holding numbers beyond a double are skipped",
+                     R"({"big": 1e400, "fps": 24, "small": -1E+999, "list": [2e308, {"n": 1e-400}],)"
+                     R"( "digits": )" + std::string(400, '9') + "}",
+                     with_fps(24)},
+        AcceptedCase{"a number beyond a double inside a text stays text",
+                     R"({"quality": "x\" 1e400 \\", "fps": 5})",
+                     {"D-out", "D-ffmpeg", 5, R"(x" 1e400 \)", "D-audio"}}));
 
 struct RejectedCase {
   const char* reason;
@@ -128,26 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"top level is an array", R"([{"fps": 1}])"},
         RejectedCase{"top level is a string", R"("{}")"},
         RejectedCase{"top level is a number", "60"}, RejectedCase{"top level is null", "null"},
-        RejectedCase{"a known key twice, equal values", R"({"fps": 60, "fps": 60})"},
-        RejectedCase{"a known text key twice", R"({"quality": "Hoch", "x": 0, "quality": "Hoch"})"},
-        RejectedCase{"fps negative", R"({"fps": -1})"},
-        RejectedCase{"fps minus zero", R"({"fps": -0})"},
-        RejectedCase{"fps with a fraction, though whole", R"({"fps": 60.0})"},
-        RejectedCase{"fps with an exponent, though whole", R"({"fps": 6e1})"},
-        RejectedCase{"fps one past the range", R"({"fps": 4294967296})"},
-        RejectedCase{"fps at the 64-bit limit", R"({"fps": 18446744073709551615})"},
-        RejectedCase{"fps beyond 64 bits", R"({"fps": 99999999999999999999999})"},
         RejectedCase{"fps with a leading zero", R"({"fps": 060})"},
         RejectedCase{"fps with a plus sign", R"({"fps": +60})"},
-        RejectedCase{"fps as a string", R"({"fps": "60"})"},
-        RejectedCase{"fps as a boolean", R"({"fps": true})"},
-        RejectedCase{"fps as null", R"({"fps": null})"},
-        RejectedCase{"fps as an array", R"({"fps": [60]})"},
-        RejectedCase{"output_dir as null", R"({"output_dir": null})"},
-        RejectedCase{"ffmpeg_path as a number", R"({"ffmpeg_path": 1})"},
-        RejectedCase{"quality as a boolean", R"({"quality": false})"},
-        RejectedCase{"audio_input as an object", R"({"audio_input": {"name": "x"}})"},
-        RejectedCase{"audio_input as an array", R"({"audio_input": ["x"]})"},
         RejectedCase{"unpaired high surrogate", R"({"quality": "\ud800"})"},
         RejectedCase{"unpaired low surrogate", R"({"quality": "\udc00"})"},
         RejectedCase{"high surrogate before a plain escape", R"({"quality": "\ud800\u0041"})"},
@@ -168,7 +157,77 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"NUL between tokens", "{\"fps\": 1"s + '\0' + "}"},
         RejectedCase{"single-quoted key", "{'fps': 1}"},
         RejectedCase{"single-quoted value", R"({"quality": 'Hoch'})"},
-        RejectedCase{"unquoted key", "{fps: 1}"}, RejectedCase{"missing colon", R"({"fps" 1})"}));
+        RejectedCase{"unquoted key", "{fps: 1}"}, RejectedCase{"missing colon", R"({"fps" 1})"},
+        RejectedCase{"a leading zero before a too large number", R"({"x": 01e400})"},
+        RejectedCase{"a too large number at the top level", "1e400"},
+        RejectedCase{"a too large number where a key belongs", R"({1e400: 1})"},
+        RejectedCase{"a too large number glued to a value", R"({"x": 1e400true})"}));
+
+struct UnreadableCase {
+  const char* reason;
+  std::string document;
+  ClientConfig expected;
+  std::vector<std::string> unreadable;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.reason; }
+
+class UnreadableMember : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableMember, TakesItsDefaultAndKeepsTheOtherMembers) {
+  const Result<ConfigReading> read = read_config_json(GetParam().document, fixed_defaults);
+  ASSERT_TRUE(read) << read.error().full_text();
+  EXPECT_EQ(read->config, GetParam().expected);
+  EXPECT_EQ(read->unreadable, GetParam().unreadable);
+}
+
+// The members given beside the unreadable one, and the record they make.
+const std::string others = R"("quality": "Hoch", "audio_input": "Mikrofon")";
+ClientConfig with_others(ClientConfig config) {
+  config.quality = "Hoch";
+  config.audio_input = "Mikrofon";
+  return config;
+}
+
+UnreadableCase fps_case(const char* reason, const std::string& value) {
+  return {reason, R"({"fps": )" + value + ", " + others + "}", with_others(fixed_defaults()),
+          {"fps"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableMember,
+    ::testing::Values(
+        fps_case("fps negative", "-5"), fps_case("fps minus zero", "-0"),
+        fps_case("fps with a fraction, though whole", "60.0"),
+        fps_case("fps with an exponent, though whole", "6e1"),
+        fps_case("fps one past the range", "4294967296"),
+        fps_case("fps at the 64-bit limit", "18446744073709551615"),
+        fps_case("fps beyond 64 bits", "99999999999999999999999"),
+        fps_case("fps beyond a double", "1e400"), fps_case("fps as a string", R"("60")"),
+        fps_case("fps as a boolean", "true"), fps_case("fps as null", "null"),
+        fps_case("fps as an array", "[60]"), fps_case("fps as an object", R"({"value": 60})"),
+        UnreadableCase{"a known key twice, equal values: neither is trusted",
+                       R"({"fps": 60, )" + others + R"(, "fps": 60})",
+                       with_others(fixed_defaults()),
+                       {"fps"}},
+        UnreadableCase{"a known text key twice",
+                       R"({"quality": "Hoch", "x": 0, "quality": "Hoch", "fps": 30})",
+                       with_fps(30),
+                       {"quality"}},
+        UnreadableCase{"every text member of the wrong kind, fps kept",
+                       R"({"output_dir": null, "ffmpeg_path": 1, "fps": 30, "quality": false,)"
+                       R"( "audio_input": {"name": ["x", {"y": [1e400]}]}})",
+                       with_fps(30),
+                       {"output_dir", "ffmpeg_path", "quality", "audio_input"}},
+        UnreadableCase{"a nested array as a text member",
+                       R"({"audio_input": [["x"], []], "fps": 30})", with_fps(30),
+                       {"audio_input"}}));
+
+TEST(ReadableDocument, ListsNothingUnreadable) {
+  const Result<ConfigReading> read = read_config_json(all_five, fixed_defaults);
+  ASSERT_TRUE(read) << read.error().full_text();
+  EXPECT_TRUE(read->unreadable.empty());
+}
 
 // The one-argument form must build the real defaults on every successful read;
 // the side effect that shows it is the default output folder appearing.

@@ -151,19 +151,28 @@ close_and_wait
 unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FD_REPORT
 check "after the fd check closing exits with 0" test "$exit_code" = 0
 
-# --- texts beyond ASCII at the minimum size, advanced section open
+# --- texts beyond ASCII (Chinese, Greek, ™ from fallback fonts) at the
+# minimum size, advanced section open; a setting changed with the mouse is
+# saved without asking
 home="$work/home-texts"
 mkdir -p "$home/.config/ravelo"
 cat >"$home/.config/ravelo/config.json" <<'JSON'
 {
-  "output_dir": "/tmp/Aufnahmen – Größe ÄÖÜ ß/Записи",
+  "output_dir": "/tmp/Aufnahmen – Größe ÄÖÜ ß/Записи/Βίντεο",
   "ffmpeg_path": "ffmpeg",
   "fps": 25,
   "quality": "Sehr hoch",
-  "audio_input": "Mikrofon (Realtek® Audio) — Микрофон “Ströme” ąčęł"
+  "audio_input": "麦克风 (Realtek® Audio™) — Микрофон “Ströme” ąčęł"
 }
 JSON
 start_ravelo "$home"
+stored_fps_is() {
+  python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["fps"] != int(sys.argv[2]))' \
+    "$home/.config/ravelo/config.json" "$1" 2>/dev/null
+}
+# Onto the frame rate choice "30".
+xdotool mousemove --window "$window" 57 168 click 1
+check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5
 # Onto the "Erweitert" header.

@@ -1,6 +1,6 @@
 // Any bytes as a configuration document: either an error, or a record that
-// is written and read back to the same record. The defaults come from a
-// constant, so no FFmpeg runs and no folder is created.
+// is written and read back, every member readable, to the same record. The
+// defaults come from a constant, so no FFmpeg runs and no folder is created.
 #include <cstddef>
 #include <cstdint>
 
@@ -32,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string written = ravelo::config_to_json(*read);
   require(ravelo::fuzz::well_formed_utf8(written), "the written document is UTF-8");
-  const auto again = ravelo::config_from_json(written, defaults);
+  const auto again = ravelo::read_config_json(written, defaults);
   require(again.has_value(), "the written document is accepted");
-  require(*again == *read, "reading the written document gives the same record");
-  require(ravelo::config_to_json(*again) == written, "writing is stable");
+  require(again->unreadable.empty(), "every member of the written document is readable");
+  require(again->config == *read, "reading the written document gives the same record");
+  require(ravelo::config_to_json(again->config) == written, "writing is stable");
   return 0;
 }

@@ -66,6 +66,7 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
     std::string audio_input;          // expected
     std::vector<std::string> devices;
     std::size_t listing_runs;
+    const char* notice = nullptr;  // what the status names instead of "Bereit"
   };
   const std::string missing = dir_.file("no-such-ffmpeg");
   const std::string fake = testing::fake_ffmpeg_path();
@@ -75,7 +76,11 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
       {"stored \"ffmpeg\": still one listing",
        R"({"ffmpeg_path": "ffmpeg", "audio_input": "sink_b.monitor", "fps": 30})", "ffmpeg",
        "sink_b.monitor", listed, 1},
-      {"invalid JSON: defaults", "{\"fps\": 30,", "ffmpeg", "sink_a.monitor", listed, 1},
+      {"invalid JSON: defaults, and the status says so", "{\"fps\": 30,", "ffmpeg",
+       "sink_a.monitor", listed, 1, "nicht lesbar (kein gültiges JSON-Objekt)"},
+      {"one unusable value: the rest is kept, and the status names it",
+       R"({"fps": -5, "audio_input": "sink_b.monitor"})", "ffmpeg", "sink_b.monitor", listed, 1,
+       "Werte nicht lesbar (fps)"},
       {"a missing program: only \"default\"",
        "{\"ffmpeg_path\": \"" + missing + "\", \"audio_input\": \"x\"}", missing, "x",
        {"default"}, 1},
@@ -95,7 +100,15 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
 
     AppState state = build_app_state();
 
-    EXPECT_EQ(state.status, "Bereit");
+    if (c.notice) {
+      EXPECT_TRUE(state.status.starts_with("Konfiguration " + config_file()) &&
+                  state.status.find(c.notice) != std::string::npos &&
+                  state.status.find("Standardwerte") != std::string::npos &&
+                  state.status.find(config_file() + ".invalid") != std::string::npos)
+          << state.status;
+    } else {
+      EXPECT_EQ(state.status, "Bereit");
+    }
     EXPECT_FALSE(state.recording);
     EXPECT_FALSE(state.last_file);
     EXPECT_EQ(state.config.ffmpeg_path, c.ffmpeg_path);

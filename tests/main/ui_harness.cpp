@@ -23,10 +23,7 @@ UiHarness::UiHarness(float width, float height) : width_(width), height_(height)
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   // Keyboard navigation wants every named key mapped; slots above R's.
   for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = 256 + key;
-  styles_ = load_text_styles(1.0f);
-  unsigned char* pixels = nullptr;
-  int atlas_width = 0, atlas_height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &atlas_width, &atlas_height);
+  atlas_ = std::make_unique<TextAtlas>(1.0f);
   io.MousePos = ImVec2(-1, -1);
   // A first frame, so that windows and widgets have their places.
   frame();
@@ -49,8 +46,14 @@ void UiHarness::frame(const FrameInput& input) {
     if (event.r_position) io.KeysDown[r_key_index] = event.action != KeyAction::release;
   }
   drawn.clear();
+  // As the renderer would: the texture comes from the atlas, built anew or not.
+  if (atlas_->refresh() || !io.Fonts->TexPixelsRGBA32) {
+    unsigned char* pixels = nullptr;
+    int atlas_width = 0, atlas_height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &atlas_width, &atlas_height);
+  }
   ImGui::NewFrame();
-  Ui ui(styles_, &drawn);
+  Ui ui(atlas_->styles(), &drawn);
   Frame frame{input, ui, std::nullopt};
   update(state, frame);
   ImGui::Render();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 #include "main/app_state.h"
 #include "main/frame_input.h"
-#include "main/text_styles.h"
+#include "main/text_atlas.h"
 #include "main/widgets.h"
 
 namespace ravelo::testing {
@@ -23,7 +24,8 @@ class UiHarness {
   UiHarness& operator=(const UiHarness&) = delete;
 
   // One frame. The key events also reach ImGui, as the window glue's
-  // callbacks would pass them on.
+  // callbacks would pass them on. Before it, as the window does, the glyph
+  // atlas takes in characters the previous frames needed.
   void frame(const FrameInput& input = {});
   // Moves onto the item drawn last frame with this text (at `x_fraction`
   // of its width), presses and releases the primary button: three frames.
@@ -38,6 +40,9 @@ class UiHarness {
   const DrawnItem* find(std::string_view text) const;
   bool shows(std::string_view text) const { return find(text) != nullptr; }
 
+  // The glyph atlas of the harness's context (its styles draw the frames).
+  const TextAtlas& atlas() const { return *atlas_; }
+
   AppState state;
   std::vector<DrawnItem> drawn;                            // of the last frame, in drawing order
   std::optional<std::chrono::milliseconds> repaint_after;  // of the last frame
@@ -45,7 +50,7 @@ class UiHarness {
  private:
   float width_;
   float height_;
-  TextStyles styles_;
+  std::unique_ptr<TextAtlas> atlas_;
 };
 
 // Key events as the window glue records them for a US layout.
