@@ -59,8 +59,8 @@ check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$
 check "appstreamcli validate accepts the metainfo" appstreamcli validate --no-net "$metainfo"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "# Depends: $depends"
-check "Depends holds the libraries of the binary and ffmpeg" \
-  grep -Eq '(^|, )libc6 \(>= [0-9.]+\).*libglfw3.*(^|, )ffmpeg($|,)' <<<"$depends"
+check "Depends holds the libraries of the binary, ffmpeg and the font" \
+  grep -Eq '(^|, )libc6 \(>= [0-9.]+\).*libglfw3.*, ffmpeg, fonts-dejavu-core$' <<<"$depends"
 
 # --- install, record, remove
 if ! not_installed; then
