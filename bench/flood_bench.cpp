@@ -46,7 +46,7 @@ void bench_flood(const std::string& work_dir) {
     if (platform::mono_now() - started > std::chrono::minutes(5)) give_up("the flood is too slow");
     // What a frame does: poll, and show the tail.
     platform::sleep_ms(50);
-    poll_recording(recording, status);
+    poll_recording(recording, status, last_file);
     if (!recording) give_up("the fake FFmpeg ended during the flood: " + status);
     (void)recording->log_tail();
     seen = recording->log().total_appended();

@@ -1,11 +1,12 @@
 // The measurements of bench/run that need the program's own functions:
-//   ravelo_bench start|stop|flood|atlas WORK_DIR
+//   ravelo_bench start|stop|flood|atlas|finish WORK_DIR
 // Each prints one line per figure. Linux only (reads /proc/self/status).
 #include <string>
 #include <vector>
 
 #include "atlas_bench.h"
 #include "bench_support.h"
+#include "finish_bench.h"
 #include "flood_bench.h"
 #include "platform/process.h"
 #include "start_bench.h"
@@ -13,13 +14,17 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = ravelo::platform::utf8_arguments(argc, argv);
-  if (args.size() != 3) ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas WORK_DIR");
+  if (args.size() != 3) {
+    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish WORK_DIR");
+  }
   const std::string& what = args[1];
   const std::string& work_dir = args[2];
   if (what == "start") {
     ravelo::bench::bench_start();
   } else if (what == "stop") {
     ravelo::bench::bench_stop(work_dir);
+  } else if (what == "finish") {
+    ravelo::bench::bench_finish(work_dir);
   } else if (what == "atlas") {
     ravelo::bench::bench_atlas();
   } else if (what == "flood") {

@@ -48,7 +48,7 @@ Millis session_stop(const ClientConfig& config, int record_ms) {
   for (int waited = 0; waited < record_ms; waited += 250) {
     if (!recording) give_up("the recording ended by itself: " + status);
     platform::sleep_ms(250);
-    poll_recording(recording, status);
+    poll_recording(recording, status, last_file);
   }
   const Millis took = time_once([&] { stop_recording(recording, status, last_file); });
   if (!status.starts_with("Aufnahme gespeichert: ")) give_up("stop failed: " + status);
@@ -83,9 +83,16 @@ void bench_stop(const std::string& work_dir) {
   config.audio_input = "default";
   platform::set_env("FAKE_FFMPEG_MODE", "record");
   platform::set_env("FAKE_FFMPEG_FINISH_MS", std::to_string(fake_finish_ms));
+  // Recordings that play, so that the stop saves them (with the fake's
+  // instant finishing copy).
+  const std::string fixtures = platform::join_path(platform::executable_dir(), "mp4_fixtures");
+  platform::set_env("FAKE_FFMPEG_RECORD_FROM", platform::join_path(fixtures, "fragmented.mp4"));
+  platform::set_env("FAKE_FFMPEG_COPY_FROM", platform::join_path(fixtures, "faststart.mp4"));
   bench_one("Stop latency, fake FFmpeg (500 ms)", config, 1000);
-  platform::unset_env("FAKE_FFMPEG_MODE");
-  platform::unset_env("FAKE_FFMPEG_FINISH_MS");
+  for (const char* name : {"FAKE_FFMPEG_MODE", "FAKE_FFMPEG_FINISH_MS", "FAKE_FFMPEG_RECORD_FROM",
+                           "FAKE_FFMPEG_COPY_FROM"}) {
+    platform::unset_env(name);
+  }
 
   config.ffmpeg_path = "ffmpeg";
   config.output_dir = platform::join_path(work_dir, "stop-real");

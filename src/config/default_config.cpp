@@ -32,8 +32,8 @@ ClientConfig default_config(const DeviceLister& list_devices) {
   config.fps = 60;
   config.quality = "Mittel";
   // No configured program is known yet, so discovery always asks "ffmpeg".
-  const std::vector<std::string> devices = list_devices("ffmpeg");
-  config.audio_input = devices.empty() ? "default" : devices.front();
+  const std::vector<AudioDevice> devices = list_devices("ffmpeg");
+  config.audio_input = devices.empty() ? "default" : devices.front().name;
   return config;
 }
 

@@ -9,16 +9,6 @@ namespace ravelo {
 
 enum class KeyAction { press, repeat, release };
 
-struct KeyEvent {
-  KeyAction action = KeyAction::press;
-  // The key in the position of the US layout's "R".
-  bool r_position = false;
-  // The character the current layout gives the key (UTF-8), empty when the
-  // toolkit has no name for it.
-  std::string layout_name;
-};
-
-// The modifier state at the time of the frame, not that of single events.
 struct Modifiers {
   bool ctrl = false;
   bool shift = false;
@@ -26,8 +16,20 @@ struct Modifiers {
   bool super = false;
 };
 
-struct FrameInput {
+struct KeyEvent {
+  KeyAction action = KeyAction::press;
+  // The key in the position of the US layout's "R".
+  bool r_position = false;
+  // The character the current layout gives the key (UTF-8), empty when the
+  // toolkit has no name for it.
+  std::string layout_name;
+  // The modifiers held when this key event happened, as the event itself
+  // reports them: by the time of the frame they may be released already.
   Modifiers modifiers;
+  bool tab = false;  // the Tab key
+};
+
+struct FrameInput {
   std::vector<KeyEvent> key_events;  // since the previous frame, oldest first
 };
 

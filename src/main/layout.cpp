@@ -2,7 +2,7 @@
 
 #include "main/recording_controls.h"
 #include "main/settings_panel.h"
-#include "platform/text.h"
+#include "main/status_panel.h"
 
 namespace ravelo {
 namespace {
@@ -34,11 +34,7 @@ void draw_central_area(Ui& ui, AppState& state) {
                           [&] { draw_advanced_settings(ui, state.config, state.status); });
     ui.space(10);
     ui.separator();
-    ui.wrapped_label(state.status);
-    if (state.last_file) {
-      // Wrapped like the status, so a long path is not cut off at the edge.
-      ui.wrapped_label("Letzte Datei: " + text::path_to_text(*state.last_file));
-    }
+    draw_status(ui, state);
   });
 }
 

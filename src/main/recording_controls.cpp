@@ -24,7 +24,7 @@ std::uint64_t elapsed_seconds(platform::MonoTime started_at) {
 void draw_recording_controls(Ui& ui, AppState& state) {
   // One answer for the caption and the action of this frame.
   const bool recording = state.recording.has_value();
-  if (ui.big_button(recording ? "Aufnahme stoppen" : "Aufnahme starten")) {
+  if (ui.big_button(recording ? "Aufnahme stoppen" : "Aufnahme starten", "record")) {
     if (recording) {
       stop_recording(state);
     } else {

@@ -6,6 +6,7 @@
 
 #include "config/config_storage.h"
 #include "recorder/audio_devices.h"
+#include "recorder/capture_command.h"
 
 namespace ravelo {
 namespace {
@@ -14,7 +15,12 @@ struct FpsChoice {
   std::uint32_t value;
   const char* label;
 };
-constexpr std::array<FpsChoice, 3> fps_choices{{{30, "30"}, {60, "60"}, {120, "120"}}};
+constexpr std::array<FpsChoice, 7> fps_choices{
+    {{15, "15"}, {24, "24"}, {25, "25"}, {30, "30"}, {50, "50"}, {60, "60"}, {120, "120"}}};
+
+bool is_offered(std::uint32_t fps) {
+  return std::ranges::find(fps_choices, fps, &FpsChoice::value) != fps_choices.end();
+}
 
 const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 
@@ -32,6 +38,12 @@ void fps_row(Ui& ui, std::uint32_t& fps) {
       choose(fps, fps_choices[i].value);
     }
   }
+  // A value from the file that is none of the choices shows as what it is,
+  // selected; one a recording cannot use, with the rate it gets instead.
+  if (!is_offered(fps)) {
+    ui.same_line();
+    (void)ui.selectable(fps_label(fps).c_str(), true);
+  }
 }
 
 void quality_row(Ui& ui, std::string& quality) {
@@ -41,11 +53,21 @@ void quality_row(Ui& ui, std::string& quality) {
   }
 }
 
+// What the list shows for the stored device: its label when listed, else
+// the stored name itself (typed by hand, or of a device not there now).
+std::string shown_device(const AppState& state) {
+  for (const AudioDevice& device : state.audio_devices) {
+    if (device.name == state.config.audio_input) return device.label;
+  }
+  return state.config.audio_input;
+}
+
 void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
-  if (auto clicked = ui.combo("##audio_source", state.config.audio_input, state.audio_devices,
-                              "Neu erkennen")) {
-    choose(state.config.audio_input, state.audio_devices[*clicked]);
+  std::vector<std::string> labels;
+  for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
+  if (auto clicked = ui.combo("##audio_source", shown_device(state), labels, "Neu erkennen")) {
+    choose(state.config.audio_input, state.audio_devices[*clicked].name);
   }
   ui.same_line();
   if (ui.button("Neu erkennen")) {
@@ -55,12 +77,18 @@ void audio_source_row(Ui& ui, AppState& state) {
 
 }  // namespace
 
-void take_detected_devices(AppState& state, std::vector<std::string> devices) {
+std::string fps_label(std::uint32_t fps) {
+  const std::uint32_t used = recording_fps(fps);
+  if (used == fps) return std::to_string(fps);
+  return std::to_string(fps) + " (begrenzt auf " + std::to_string(used) + ")";
+}
+
+void take_detected_devices(AppState& state, std::vector<AudioDevice> devices) {
   state.audio_devices = std::move(devices);
   const auto& list = state.audio_devices;
   if (list.empty()) return;  // detect_audio_devices never gives an empty list
-  if (std::find(list.begin(), list.end(), state.config.audio_input) == list.end()) {
-    state.config.audio_input = list.front();
+  if (std::ranges::find(list, state.config.audio_input, &AudioDevice::name) == list.end()) {
+    state.config.audio_input = list.front().name;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ void draw_recording_settings(Ui& ui, AppState& state);
 // The body of "Erweitert": the FFmpeg row and "Konfiguration speichern".
 void draw_advanced_settings(Ui& ui, ClientConfig& config, std::string& status);
 
+// How a frame rate from the file shows: "40", or "200 (begrenzt auf 120)"
+// for one a recording clamps.
+std::string fps_label(std::uint32_t fps);
+
 // What "Neu erkennen" does with a fresh device list: it replaces the old
 // one, and `audio_input` stays only if the list holds it.
-void take_detected_devices(AppState& state, std::vector<std::string> devices);
+void take_detected_devices(AppState& state, std::vector<AudioDevice> devices);
 
 }  // namespace ravelo

@@ -15,14 +15,11 @@ bool types_r(const KeyEvent& event) {
   return event.r_position;
 }
 
-std::size_t count_r_downs(std::span<const KeyEvent> events) {
-  return static_cast<std::size_t>(std::count_if(
-      events.begin(), events.end(),
-      [](const KeyEvent& e) { return e.action != KeyAction::release && types_r(e); }));
-}
-
-bool shortcut_toggles(const FrameInput& input) {
-  return input.modifiers.ctrl && count_r_downs(input.key_events) >= 1;
+std::size_t shortcut_toggles(const FrameInput& input) {
+  return static_cast<std::size_t>(
+      std::count_if(input.key_events.begin(), input.key_events.end(), [](const KeyEvent& e) {
+        return e.action == KeyAction::press && e.modifiers.ctrl && types_r(e);
+      }));
 }
 
 }  // namespace ravelo

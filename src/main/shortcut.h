@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 
 #include "main/frame_input.h"
 
@@ -12,11 +11,12 @@ namespace ravelo {
 // judged by that letter; any other key by its physical position.
 bool types_r(const KeyEvent& event);
 
-// Press and auto-repeat events of R; releases do not count.
-std::size_t count_r_downs(std::span<const KeyEvent> events);
-
-// True when the frame toggles the recording: Ctrl held and at least one R
-// going down. Other modifiers do not matter.
-bool shortcut_toggles(const FrameInput& input);
+// How often the frame toggles the recording: once for every press of R made
+// while Ctrl was held, judged by each event's own modifiers. Auto-repeat
+// never toggles (holding the keys must not start and stop again and again);
+// a press and its release inside one frame count once, and each of several
+// presses counts, in order, as a macro tool typing the shortcut twice means
+// start and stop. Other modifiers do not matter.
+std::size_t shortcut_toggles(const FrameInput& input);
 
 }  // namespace ravelo

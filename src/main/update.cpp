@@ -7,7 +7,7 @@
 namespace ravelo {
 
 void update(AppState& state, Frame& frame) {
-  if (shortcut_toggles(frame.input)) {
+  for (std::size_t n = shortcut_toggles(frame.input); n > 0; --n) {
     if (state.recording) {
       stop_recording(state);
     } else {
@@ -16,6 +16,7 @@ void update(AppState& state, Frame& frame) {
   }
   poll_recording(state);
   draw_main_window(frame.ui, state);
+  frame.ui.move_keyboard_focus(tab_steps(frame.input.key_events));
   frame.repaint_after = repaint_interval;
   save_changed_settings(state, frame);
 }

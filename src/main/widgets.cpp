@@ -31,6 +31,27 @@ std::string_view drawable(std::string_view text) {
   return text.substr(0, end);
 }
 
+// A text box draws only its visible lines, but each of them whole: the
+// same limit holds per line. Longer lines are broken, nothing is dropped.
+std::string with_drawable_lines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t line_bytes = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    const bool starts_character = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (c == '\n') {
+      line_bytes = 0;
+    } else if (starts_character && line_bytes >= max_drawn_label_bytes) {
+      out += '\n';
+      line_bytes = 0;
+    }
+    out += c;
+    if (c != '\n') ++line_bytes;
+  }
+  return out;
+}
+
 }  // namespace
 
 Ui::Ui(const TextStyles& styles, std::vector<DrawnItem>* drawn) : styles_(styles), drawn_(drawn) {}
@@ -104,6 +125,7 @@ bool Ui::begin_collapsing_section(const char* title) {
   note_glyphs(title);
   const bool open = ImGui::CollapsingHeader(title);
   note_item(title, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   if (open) ImGui::Indent();
   return open;
 }
@@ -182,6 +204,7 @@ bool Ui::selectable(const char* label, bool selected) {
   note_glyphs(label);
   const bool clicked = ImGui::Selectable(label, selected, 0, size);
   note_item(label, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
 
@@ -238,6 +261,7 @@ std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
     ImGui::EndComboPreview();
   }
   note_rect(id, combo_id, frame.x, frame.y, frame.x + width, frame.y + ImGui::GetFrameHeight());
+  note_tab_stop(combo_id);
   return clicked;
 }
 
@@ -247,6 +271,7 @@ bool Ui::text_field(const char* id, std::string& value, float width) {
   const bool changed = ImGui::InputText(id, &value);
   note_glyphs(value);
   note_item(id, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID(), true);
   return changed;
 }
 
@@ -254,17 +279,42 @@ bool Ui::button(const char* caption) {
   note_glyphs(caption);
   const bool clicked = ImGui::Button(caption);
   note_item(caption, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
 
-bool Ui::big_button(const char* caption) {
+void Ui::text_box(const char* id, std::string_view text, int max_lines) {
+  ImGui::PushFont(styles_.small_text);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float line = ImGui::GetTextLineHeight();
+  const float frame = 2 * style.FramePadding.y;
+  const float room = ImGui::GetContentRegionAvail().y - style.ItemSpacing.y;
+  const float height = std::clamp(room, 3 * line + frame, static_cast<float>(max_lines) * line + frame);
+  // The toolkit wants a buffer it may write to; read-only, it never does.
+  std::string shown = with_drawable_lines(text);
+  note_glyphs(shown);
+  ImGui::InputTextMultiline(id, &shown, ImVec2(-FLT_MIN, height), ImGuiInputTextFlags_ReadOnly);
+  ImGui::PopFont();
+  note_item(shown, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID(), true);
+}
+
+bool Ui::big_button(const char* caption, const char* id) {
   ImGui::PushFont(styles_.caption);
   note_glyphs(caption);
-  const bool clicked = ImGui::Button(caption, ImVec2(points(220), points(56)));
+  const std::string label = std::string(caption) + "###" + id;
+  const bool clicked = ImGui::Button(label.c_str(), ImVec2(points(220), points(56)));
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());
+  note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
+
+void Ui::note_tab_stop(unsigned id, bool text_field) {
+  tab_stops_.push_back(TabStop{id, ImGui::GetCurrentWindow(), text_field});
+}
+
+void Ui::move_keyboard_focus(int steps) { ravelo::move_keyboard_focus(tab_stops_, steps); }
 
 void Ui::note_item(std::string_view text, unsigned id) {
   if (!drawn_) return;

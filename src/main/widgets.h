@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/keyboard_navigation.h"
 #include "main/text_styles.h"
 
 namespace ravelo {
@@ -93,8 +94,18 @@ class Ui {
   // `width` wide where the region has room, narrower otherwise.
   bool text_field(const char* id, std::string& value, float width);
   bool button(const char* caption);
-  // The 220 x 56 button with its caption in the caption style.
-  bool big_button(const char* caption);
+  // A read-only text box over the rest of the width, in the small style:
+  // its text can be selected and copied, and it scrolls. It is up to
+  // `max_lines` lines high, less when the region has no more room, never
+  // below three lines. Very long lines are broken to be drawable.
+  void text_box(const char* id, std::string_view text, int max_lines);
+  // The 220 x 56 button with its caption in the caption style. Its identity
+  // is `id`, so the keyboard focus stays on it when the caption changes.
+  bool big_button(const char* caption, const char* id);
+
+  // After the frame's controls are drawn: moves the keyboard focus through
+  // them in drawing order (see keyboard_navigation.h).
+  void move_keyboard_focus(int steps);
 
  private:
   void begin_top_panel();
@@ -114,11 +125,13 @@ class Ui {
   // Room left on the current line up to the region's right edge (pixels).
   float room_on_line() const;
   void note_item(std::string_view text, unsigned id);
+  void note_tab_stop(unsigned id, bool text_field = false);
   void note_rect(std::string_view text, unsigned id, float min_x, float min_y, float max_x,
                  float max_y);
 
   const TextStyles& styles_;
   std::vector<DrawnItem>* drawn_;
+  std::vector<TabStop> tab_stops_;
   float top_panel_height_ = 0;
   float group_x_ = 0, group_y_ = 0, group_width_ = 0;
   float group_wrap_x_ = 0;

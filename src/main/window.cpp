@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/keyboard_navigation.h"
 #include "main/window_icon.h"
 
 namespace ravelo {
@@ -104,6 +105,13 @@ void Window::on_key(GLFWwindow* window, int key, int scancode, int action, int m
                    : action == GLFW_REPEAT ? KeyAction::repeat
                                            : KeyAction::release;
     event.r_position = key == GLFW_KEY_R;
+    event.tab = key == GLFW_KEY_TAB;
+    // The event's own modifiers: a macro tool may release Ctrl before the
+    // next frame, so the keyboard state at frame time would miss it.
+    event.modifiers = {.ctrl = (mods & GLFW_MOD_CONTROL) != 0,
+                       .shift = (mods & GLFW_MOD_SHIFT) != 0,
+                       .alt = (mods & GLFW_MOD_ALT) != 0,
+                       .super = (mods & GLFW_MOD_SUPER) != 0};
     // Keys without a printable name (and harmless lookup errors) give none.
     if (const char* name = glfwGetKeyName(key, scancode)) event.layout_name = name;
     glfwGetError(nullptr);
@@ -113,16 +121,10 @@ void Window::on_key(GLFWwindow* window, int key, int scancode, int action, int m
     self->next_key_callback_(window, key, scancode, action, mods);
 }
 
-bool Window::key_held(int key) const { return glfwGetKey(window_, key) == GLFW_PRESS; }
-
 bool Window::close_requested() const { return glfwWindowShouldClose(window_) != 0; }
 
 FrameInput Window::take_input() {
   FrameInput input;
-  input.modifiers.ctrl = key_held(GLFW_KEY_LEFT_CONTROL) || key_held(GLFW_KEY_RIGHT_CONTROL);
-  input.modifiers.shift = key_held(GLFW_KEY_LEFT_SHIFT) || key_held(GLFW_KEY_RIGHT_SHIFT);
-  input.modifiers.alt = key_held(GLFW_KEY_LEFT_ALT) || key_held(GLFW_KEY_RIGHT_ALT);
-  input.modifiers.super = key_held(GLFW_KEY_LEFT_SUPER) || key_held(GLFW_KEY_RIGHT_SUPER);
   input.key_events.swap(key_events_);
   return input;
 }
@@ -135,10 +137,7 @@ void Window::begin_frame() {
   }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
-  // Ctrl+Tab is the toolkit's switcher between its windows; the two panels
-  // of this one are not for switching, so it would open an empty list.
-  ImGuiIO& io = ImGui::GetIO();
-  if (io.KeyCtrl) io.KeysDown[GLFW_KEY_TAB] = false;
+  prepare_keyboard_navigation(ImGui::GetIO());
   ImGui::NewFrame();
 }
 

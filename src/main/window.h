@@ -34,7 +34,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   bool close_requested() const;
-  // The key events since the previous call and the modifier state now.
+  // The key events since the previous call.
   FrameInput take_input();
   // Builds the glyph atlas anew first when the last frames showed
   // characters it lacks.
@@ -49,7 +49,6 @@ class Window {
  private:
   Window() = default;
   static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
-  bool key_held(int key) const;
 
   GLFWwindow* window_ = nullptr;
   void (*next_key_callback_)(GLFWwindow*, int, int, int, int) = nullptr;

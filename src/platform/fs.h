@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -37,6 +39,46 @@ Result<std::uint64_t> file_length(const std::string& path);
 
 // Renames `from` to `to`, replacing an existing file at `to`.
 Status replace_file(const std::string& from, const std::string& to);
+
+// Creates an empty file only when nothing exists at `path` (O_EXCL /
+// CREATE_NEW), so two programs can never both take one name. False when
+// something was there already.
+Result<bool> create_new_file(const std::string& path);
+
+// Removes a file; one that is already gone is fine.
+Status remove_file(const std::string& path);
+
+// Bytes this user may still write on the drive that holds `path` (a folder
+// or a file on it).
+Result<std::uint64_t> free_disk_space(const std::string& path);
+
+// A file opened for reads at any offset. Other programs may go on writing,
+// renaming or deleting it meanwhile (Windows: opened sharing all access).
+class ReadOnlyFile {
+ public:
+  static Result<ReadOnlyFile> open(const std::string& path);
+  ReadOnlyFile(ReadOnlyFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+  ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  ~ReadOnlyFile() { close(); }
+
+  // The length now, from the open file's metadata.
+  Result<std::uint64_t> length() const;
+  // Up to `length` bytes from `offset`; fewer only at the end of the file.
+  Result<std::string> read_at(std::uint64_t offset, std::size_t length) const;
+
+ private:
+  explicit ReadOnlyFile(std::intptr_t handle) : handle_(handle) {}
+  void close();
+  std::intptr_t handle_;  // a descriptor or a HANDLE; -1 when closed
+};
 
 bool path_exists(const std::string& path);
 bool is_directory(const std::string& path);

@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "platform/fd_posix.h"
 #include "platform/fs.h"
@@ -140,6 +143,63 @@ Result<std::uint64_t> file_length(const std::string& path) {
 Status replace_file(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_os_error());
   return {};
+}
+
+Result<bool> create_new_file(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.is_open()) {
+    if (auto closed = fd.close(); !closed) return fail(std::move(closed.error()));
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  return fail(last_os_error());
+}
+
+Status remove_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(last_os_error());
+  return {};
+}
+
+Result<std::uint64_t> free_disk_space(const std::string& path) {
+  struct statvfs st {};
+  if (::statvfs(path.c_str(), &st) != 0) return fail(last_os_error());
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(last_os_error());
+  return ReadOnlyFile(fd);
+}
+
+void ReadOnlyFile::close() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+Result<std::uint64_t> ReadOnlyFile::length() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) return fail(last_os_error());
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::string> ReadOnlyFile::read_at(std::uint64_t offset, std::size_t length) const {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return std::string();
+  std::string bytes(length, '\0');
+  std::size_t done = 0;
+  while (done < length) {
+    const auto at = static_cast<off_t>(offset + done);
+    if (at < 0) break;  // past what off_t holds: nothing there
+    const ssize_t n = ::pread(static_cast<int>(handle_), bytes.data() + done, length - done, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_os_error());
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 bool path_exists(const std::string& path) {

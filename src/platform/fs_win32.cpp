@@ -4,7 +4,10 @@
 #include <shlobj.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/fs.h"
@@ -179,6 +182,49 @@ Result<std::uint64_t> file_length(const std::string& path) {
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
+  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!win32::is_valid(file)) return fail(last_os_error());
+  return ReadOnlyFile(reinterpret_cast<std::intptr_t>(file));
+}
+
+void ReadOnlyFile::close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+Result<std::uint64_t> ReadOnlyFile::length() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size)) return fail(last_os_error());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Result<std::string> ReadOnlyFile::read_at(std::uint64_t offset, std::size_t length) const {
+  std::string bytes(length, '\0');
+  std::size_t done = 0;
+  while (done < length) {
+    // An OVERLAPPED with an offset reads there without moving a shared position.
+    OVERLAPPED at{};
+    const std::uint64_t position = offset + done;
+    // Beyond what a file offset can hold there is nothing to read.
+    if (position < offset || position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) break;
+    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    const std::size_t rest = length - done;
+    const DWORD chunk = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
+    DWORD n = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), bytes.data() + done, chunk, &n, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return fail(last_os_error());
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 Status replace_file(const std::string& from, const std::string& to) {
   const std::wstring source = wide(from);
   const std::wstring target = wide(to);
@@ -188,6 +234,31 @@ Status replace_file(const std::string& from, const std::string& to) {
   const DWORD second = rename_by_handle(source, target);
   if (second == ERROR_SUCCESS) return {};
   return fail(os_error(second == ERROR_DIR_NOT_EMPTY ? ERROR_DIR_NOT_EMPTY : ERROR_ACCESS_DENIED));
+}
+
+Result<bool> create_new_file(const std::string& path) {
+  Handle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return false;
+  // A folder of that name answers "access denied": the name is taken too.
+  if (code == ERROR_ACCESS_DENIED && path_exists(path)) return false;
+  return fail(os_error(static_cast<int>(code)));
+}
+
+Status remove_file(const std::string& path) {
+  if (DeleteFileW(wide(path).c_str())) return {};
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+  return fail(os_error(static_cast<int>(code)));
+}
+
+Result<std::uint64_t> free_disk_space(const std::string& path) {
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(wide(path).c_str(), &available, nullptr, nullptr)) return fail(last_os_error());
+  return available.QuadPart;
 }
 
 bool path_exists(const std::string& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }

@@ -108,6 +108,9 @@ Result<std::size_t> read_stdin(std::span<char> buffer);
 Status write_stdout(std::string_view bytes);
 Status write_stderr(std::string_view bytes);
 std::int64_t current_process_id();
+// A write to a pipe whose reader has gone fails instead of ending this
+// process (Linux: SIGPIPE ignored, as FFmpeg does; Windows: always so).
+void ignore_broken_pipes();
 
 // Environment access for tests and the fake FFmpeg (UTF-8).
 std::optional<std::string> get_env(const std::string& name);

@@ -131,6 +131,9 @@ void close_from(int first, int error_fd, int fallback_limit) {
   write_errno_and_exit(error_fd);
 }
 
+// How long the guardian lets its program finish after the interrupt.
+constexpr long guardian_finish_seconds = 5;
+
 int exit_code_of(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -171,8 +174,16 @@ int exit_code_of(int status) {
       ::kill(program, SIGINT);
       interrupted = true;
     }
+    // Once interrupted, the program gets a bounded time to finish its file;
+    // one that hangs is ended (its file is written in fragments, so what it
+    // wrote so far still plays).
     siginfo_t info;
-    const int sig = ::sigwaitinfo(&waited, &info);
+    const timespec bound{guardian_finish_seconds, 0};
+    const int sig = interrupted ? ::sigtimedwait(&waited, &info, &bound) : ::sigwaitinfo(&waited, &info);
+    if (sig < 0 && interrupted && errno == EAGAIN) {
+      ::kill(program, SIGKILL);
+      continue;
+    }
     if (sig == SIGCHLD) {
       int status = 0;
       if (::waitpid(program, &status, WNOHANG) == program) ::_exit(exit_code_of(status));
@@ -423,6 +434,8 @@ Status write_stdout(std::string_view bytes) { return write_fd_all(1, bytes); }
 Status write_stderr(std::string_view bytes) { return write_fd_all(2, bytes); }
 
 std::int64_t current_process_id() { return ::getpid(); }
+
+void ignore_broken_pipes() { ignore_sigpipe_once(); }
 
 std::optional<std::string> get_env(const std::string& name) {
   const char* value = std::getenv(name.c_str());

@@ -98,6 +98,8 @@ void set_env(const std::string& name, const std::string& value) {
   SetEnvironmentVariableW(key.c_str(), text.c_str());
 }
 
+void ignore_broken_pipes() {}
+
 void unset_env(const std::string& name) {
   const std::wstring key = wide(name);
   _wputenv_s(key.c_str(), L"");

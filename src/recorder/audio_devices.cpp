@@ -7,11 +7,11 @@
 
 namespace ravelo {
 
-std::vector<std::string> list_audio_devices(std::string_view program) {
+std::vector<AudioDevice> list_audio_devices(std::string_view program) {
   return list_audio_devices(program, current_capture_backend());
 }
 
-std::vector<std::string> list_audio_devices(std::string_view program,
+std::vector<AudioDevice> list_audio_devices(std::string_view program,
                                             const CaptureBackend& backend) {
   // The exit code means nothing here: the dshow listing exits 1 when it works.
   const auto completed =
@@ -22,16 +22,16 @@ std::vector<std::string> list_audio_devices(std::string_view program,
   return parse_audio_devices(backend.listing, text);
 }
 
-std::vector<std::string> detect_audio_devices(std::string_view program) {
+std::vector<AudioDevice> detect_audio_devices(std::string_view program) {
   return with_default_device(list_audio_devices(program));
 }
 
-std::vector<std::string> with_default_device(std::vector<std::string> devices) {
-  if (devices.empty()) devices.emplace_back("default");
+std::vector<AudioDevice> with_default_device(std::vector<AudioDevice> devices) {
+  if (devices.empty()) devices.push_back({"default", "default"});
   return devices;
 }
 
-std::vector<std::string> ListingMemo::list(std::string_view program) {
+std::vector<AudioDevice> ListingMemo::list(std::string_view program) {
   auto known = listings_.find(program);
   if (known == listings_.end()) {
     known = listings_.emplace(std::string(program), list_audio_devices(program)).first;

@@ -23,6 +23,7 @@ CaptureBackend linux_capture_backend(const std::optional<std::string>& display) 
       .audio_format = "pulse",
       .audio_device_prefix = "",
       .listing = DeviceListing::pulse_sources,
+      .wall_clock_inputs = true,
   };
 }
 

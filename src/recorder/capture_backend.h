@@ -16,6 +16,10 @@ struct CaptureBackend {
   std::string audio_format;         // -f of the audio input
   std::string audio_device_prefix;  // put before the device name in -i of the audio input
   DeviceListing listing = DeviceListing::dshow;
+  // Both inputs stamp their packets with the wall clock, so keeping those
+  // stamps keeps picture and sound in sync (x11grab and pulse). DirectShow
+  // uses its graph's clock instead: there FFmpeg's own start alignment stays.
+  bool wall_clock_inputs = false;
 
   bool operator==(const CaptureBackend&) const = default;
 };

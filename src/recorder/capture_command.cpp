@@ -8,12 +8,9 @@
 
 namespace ravelo {
 
-namespace {
-
-constexpr std::uint32_t min_fps = 15;
-constexpr std::uint32_t max_fps = 120;
-
-}  // namespace
+std::uint32_t recording_fps(std::uint32_t configured) {
+  return std::clamp(configured, min_fps, max_fps);
+}
 
 std::string recording_file_name(std::uint64_t unix_seconds) {
   return "ravelo-" + std::to_string(unix_seconds) + ".mp4";
@@ -38,7 +35,7 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
   const QualitySettings quality = quality_settings(config.quality);
 
   RecordingSettings settings{
-      .framerate = std::to_string(std::clamp(config.fps, min_fps, max_fps)),
+      .fps = recording_fps(config.fps),
       .audio_device = std::move(audio_device),
       .preset = std::string(quality.preset),
       .crf = std::string(quality.crf),

@@ -13,7 +13,7 @@ namespace ravelo {
 // One recording's FFmpeg run.
 struct CaptureCommand {
   std::string program;                 // ffmpeg_path, trimmed
-  std::vector<std::string> arguments;  // always 35; the output path is the last
+  std::vector<std::string> arguments;  // the output path is the last
   std::string output_path;
 
   bool operator==(const CaptureCommand&) const = default;
@@ -26,6 +26,11 @@ struct QualitySettings {
 
   bool operator==(const QualitySettings&) const = default;
 };
+
+// The frame rate a recording uses for a configured one: clamped to 15…120.
+inline constexpr std::uint32_t min_fps = 15;
+inline constexpr std::uint32_t max_fps = 120;
+std::uint32_t recording_fps(std::uint32_t configured);
 
 // "ravelo-<seconds>.mp4"
 std::string recording_file_name(std::uint64_t unix_seconds);

@@ -20,18 +20,27 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> sorted_unique(std::vector<std::string> names) {
+std::vector<AudioDevice> sorted_unique(std::vector<AudioDevice> devices) {
   // std::string compares as unsigned bytes (char_traits<char>::lt), so UTF-8
   // texts sort by code point and upper case before lower case.
-  std::ranges::sort(names);
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+  auto by_name = [](const AudioDevice& a, const AudioDevice& b) { return a.name < b.name; };
+  std::ranges::sort(devices, by_name);
+  devices.erase(std::unique(devices.begin(), devices.end(),
+                            [](const AudioDevice& a, const AudioDevice& b) { return a.name == b.name; }),
+                devices.end());
+  std::ranges::stable_sort(devices, [](const AudioDevice& a, const AudioDevice& b) {
+    return a.label < b.label;
+  });
+  return devices;
 }
 
-std::vector<std::string> parse_audio_devices(DeviceListing listing, std::string_view text) {
+std::vector<AudioDevice> parse_audio_devices(DeviceListing listing, std::string_view text) {
   switch (listing) {
-    case DeviceListing::dshow:
-      return sorted_unique(parse_dshow_devices(text));
+    case DeviceListing::dshow: {
+      std::vector<AudioDevice> devices;
+      for (std::string& name : parse_dshow_devices(text)) devices.push_back({name, name});
+      return sorted_unique(std::move(devices));
+    }
     case DeviceListing::pulse_sources:
       return sorted_unique(parse_pulse_sources(text));
   }

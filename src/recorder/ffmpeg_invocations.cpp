@@ -1,6 +1,15 @@
 #include "recorder/ffmpeg_invocations.h"
 
+#include <algorithm>
+
 namespace ravelo {
+namespace {
+
+void append(std::vector<std::string>& to, std::vector<std::string> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+}  // namespace
 
 std::vector<std::string> probe_arguments() { return {"-version"}; }
 
@@ -14,29 +23,123 @@ std::vector<std::string> listing_arguments(DeviceListing listing) {
   return {};
 }
 
-std::vector<std::string> recording_arguments(const CaptureBackend& backend,
-                                             const RecordingSettings& settings) {
+std::uint32_t screen_queue_packets(std::uint32_t fps) {
+  return std::clamp<std::uint32_t>(2 * fps, 32, 128);
+}
+
+// --- Input options: the one place for how the inputs are opened. ----------
+
+std::vector<std::string> screen_input_arguments(const CaptureBackend& backend,
+                                                const RecordingSettings& settings) {
   return {
-      "-hide_banner",
-      "-y",
+      "-thread_queue_size", std::to_string(screen_queue_packets(settings.fps)),
       "-f", backend.video_format,
-      "-framerate", settings.framerate,
+      "-framerate", std::to_string(settings.fps),
       "-draw_mouse", "1",
       "-i", backend.video_input,
-      "-f", backend.audio_format,
-      "-thread_queue_size", "512",
-      "-i", backend.audio_device_prefix + settings.audio_device,
-      "-map", "0:v:0",
-      "-map", "1:a:0",
+  };
+}
+
+std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
+                                               const RecordingSettings& settings) {
+  std::vector<std::string> arguments = {"-thread_queue_size", "512", "-f", backend.audio_format};
+  if (backend.wall_clock_inputs) {
+    // The pulse input's own timestamps are smoothed from its first packets,
+    // which arrive late and in bursts: a per-run offset of 0.2-0.5 s was
+    // measured. Stamped with the clock on arrival, in 20 ms pieces, the
+    // beeps lay within 0.03 s of their flashes.
+    append(arguments, {"-fragment_size", "3840", "-use_wallclock_as_timestamps", "1"});
+  }
+  append(arguments, {"-i", backend.audio_device_prefix + settings.audio_device});
+  return arguments;
+}
+
+// --- Output options. --------------------------------------------------------
+
+std::vector<std::string> timing_arguments(const CaptureBackend& backend) {
+  if (!backend.wall_clock_inputs) return {};
+  // Each input would otherwise start at zero from its own first packet, and
+  // the sound input's first one comes up to 2 s late: keep the shared clock,
+  // and start the file at zero. A sound track that begins later than the
+  // picture then starts with a gap (silence), not shifted.
+  return {"-copyts", "-avoid_negative_ts", "make_zero"};
+}
+
+std::vector<std::string> video_output_arguments(const RecordingSettings& settings) {
+  const std::string fps = std::to_string(settings.fps);
+  return {
       "-c:v", "libx264",
       "-preset", settings.preset,
       "-crf", settings.crf,
-      "-pix_fmt", "yuv420p",
-      "-c:a", "aac",
-      "-b:a", "160k",
-      // The index goes to the front when FFmpeg finishes the file on "q".
+      // Fragments start at keyframes; one at least every 2 s.
+      "-g", std::to_string(2 * settings.fps),
+      // The output rate, stated: else x11grab's microsecond time base is
+      // taken for it.
+      "-r", fps,
+      // BT.709 in limited range, and tagged so, as players assume for HD.
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-colorspace", "bt709",
+      "-color_primaries", "bt709",
+      "-color_trc", "bt709",
+      "-color_range", "tv",
+  };
+}
+
+std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a", "160k"}; }
+
+std::vector<std::string> container_arguments() {
+  // Fragments of about one second: a killed FFmpeg or a power cut leaves a
+  // file that plays up to its last whole fragment. The stop turns it into an
+  // ordinary MP4 afterwards. The index waits for the first fragment
+  // (delay_moov): an empty one up front cannot say that the sound starts
+  // later than the picture, and each track would start at zero, the sound
+  // shifted early by its late start (1.35 s measured).
+  // Each fragment goes to the file at once: else a still screen's small
+  // fragments wait in FFmpeg's 32 KB write buffer for many seconds, and a
+  // kill loses them.
+  return {
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof",
+      "-frag_duration", "1000000",
+      "-flush_packets", "1",
+      "-f", "mp4",
+  };
+}
+
+std::vector<std::string> recording_arguments(const CaptureBackend& backend,
+                                             const RecordingSettings& settings) {
+  std::vector<std::string> arguments = {"-hide_banner", "-y"};
+  if (backend.wall_clock_inputs) {
+    // The sound input first: FFmpeg opens the inputs in turn and starts
+    // reading only when all are open, and a pulse source may take over a
+    // second to open. Opened after it, the screen input starts grabbing at
+    // once; opened before, its first picture was repeated for that time
+    // (1.4 s of a frozen picture with bursty sound).
+    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, screen_input_arguments(backend, settings));
+    append(arguments, {"-map", "1:v:0", "-map", "0:a:0"});
+  } else {
+    append(arguments, screen_input_arguments(backend, settings));
+    append(arguments, sound_input_arguments(backend, settings));
+    append(arguments, {"-map", "0:v:0", "-map", "1:a:0"});
+  }
+  append(arguments, timing_arguments(backend));
+  append(arguments, video_output_arguments(settings));
+  append(arguments, sound_output_arguments());
+  append(arguments, container_arguments());
+  arguments.push_back(settings.output_path);
+  return arguments;
+}
+
+std::vector<std::string> finishing_arguments(const std::string& source, const std::string& target) {
+  return {
+      "-hide_banner", "-nostdin", "-y",
+      "-i", source,
+      "-map", "0",
+      "-c", "copy",
       "-movflags", "+faststart",
-      settings.output_path,
+      "-nostats", "-progress", "pipe:2",
+      "-f", "mp4",
+      target,
   };
 }
 

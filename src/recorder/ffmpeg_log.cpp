@@ -31,6 +31,14 @@ void FfmpegLog::append(std::string_view text) {
   std::lock_guard lock(mutex_);
   append_bounded(text_, text, max_bytes, keep_bytes);
   total_appended_ += text.size();
+  if (!first_progress_at_ && text.find("frame=") != std::string_view::npos) {
+    first_progress_at_ = platform::mono_now();
+  }
+}
+
+std::optional<platform::MonoTime> FfmpegLog::first_progress_at() const {
+  std::lock_guard lock(mutex_);
+  return first_progress_at_;
 }
 
 std::string FfmpegLog::text() const {

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/clock.h"
 
 namespace ravelo {
 
@@ -31,6 +34,9 @@ class FfmpegLog {
   std::string tail(std::size_t max_chars = 1200) const;
   // Bytes appended over the log's life; grows while FFmpeg writes anything.
   std::uint64_t total_appended() const;
+  // When FFmpeg's first progress line ("frame=") came: it has been writing
+  // frames since about half a second before.
+  std::optional<platform::MonoTime> first_progress_at() const;
 
   // The reader marks the end of FFmpeg's error stream.
   void mark_closed();
@@ -42,6 +48,7 @@ class FfmpegLog {
   mutable std::condition_variable closed_changed_;
   std::string text_;
   std::uint64_t total_appended_ = 0;
+  std::optional<platform::MonoTime> first_progress_at_;
   bool closed_ = false;
 };
 

@@ -1,58 +1,37 @@
-#include "platform/file_stamp.h"
+#include "platform/fs.h"
 #include "recorder/session.h"
 
 namespace ravelo {
 namespace {
 
-constexpr int check_interval_ms = 100;
-// Checks in a row without any sign of progress before FFmpeg is ended.
-constexpr int quiet_checks_before_kill = 30;
-
-// What tells that FFmpeg is still busy finishing: its error output grows, or
-// the output file changes (size or write time).
-struct Progress {
-  std::uint64_t log_bytes = 0;
-  std::optional<platform::FileStamp> file;
-  bool operator==(const Progress&) const = default;
-};
-
-Progress progress_of(const FfmpegLog& log, const std::string& path) {
-  Progress p;
-  p.log_bytes = log.total_appended();
-  if (auto stamp = platform::file_stamp(path)) p.file = *stamp;
-  return p;
-}
+constexpr int check_interval_ms = 50;
+constexpr auto disk_check_interval = std::chrono::seconds(1);
 
 }  // namespace
 
-RecordingSession::RecordingSession(platform::Child child, platform::PipeEnd stdin_pipe,
-                                   std::string output_path, platform::MonoTime started_at,
-                                   std::shared_ptr<FfmpegLog> log)
-    : child_(std::move(child)),
-      stdin_pipe_(std::move(stdin_pipe)),
-      output_path_(std::move(output_path)),
-      started_at_(started_at),
-      log_(std::move(log)) {}
+RecordingSession::RecordingSession(Parts parts) : p_(std::move(parts)) {}
 
 RecordingSession::RecordingSession(RecordingSession&& other) noexcept
-    : child_(std::move(other.child_)),
-      stdin_pipe_(std::move(other.stdin_pipe_)),
-      output_path_(std::move(other.output_path_)),
-      started_at_(other.started_at_),
-      log_(std::move(other.log_)),
-      ended_(other.ended_) {
+    : p_(std::move(other.p_)),
+      ended_(other.ended_),
+      ended_at_(other.ended_at_),
+      stop_asked_at_(other.stop_asked_at_),
+      exit_code_(other.exit_code_),
+      killed_(other.killed_),
+      last_disk_check_(other.last_disk_check_) {
   other.ended_ = true;
 }
 
 RecordingSession& RecordingSession::operator=(RecordingSession&& other) noexcept {
   if (this != &other) {
     finish_quietly();
-    child_ = std::move(other.child_);
-    stdin_pipe_ = std::move(other.stdin_pipe_);
-    output_path_ = std::move(other.output_path_);
-    started_at_ = other.started_at_;
-    log_ = std::move(other.log_);
+    p_ = std::move(other.p_);
     ended_ = other.ended_;
+    ended_at_ = other.ended_at_;
+    stop_asked_at_ = other.stop_asked_at_;
+    exit_code_ = other.exit_code_;
+    killed_ = other.killed_;
+    last_disk_check_ = other.last_disk_check_;
     other.ended_ = true;
   }
   return *this;
@@ -69,56 +48,74 @@ void RecordingSession::finish_quietly() noexcept {
   }
 }
 
+void RecordingSession::mark_ended(std::optional<int> code, bool killed) {
+  ended_ = true;
+  ended_at_ = platform::mono_now();
+  exit_code_ = code;
+  killed_ = killed;
+}
+
 bool RecordingSession::has_ended() {
   if (ended_) return true;
-  auto state = child_.try_wait();
+  auto state = p_.child.try_wait();
   if (state && !state->has_value()) return false;
   if (!state) {
     // Cannot be queried: treated as ended, and ended for real so that it
     // does not run on unseen.
-    (void)child_.kill();
+    (void)p_.child.kill();
+    mark_ended(std::nullopt, true);
+    return true;
   }
-  ended_ = true;
+  mark_ended(**state, false);
   return true;
 }
 
 Status RecordingSession::finish() {
   if (ended_) return {};
+  stop_asked_at_ = platform::mono_now();
   // FFmpeg may already be gone; a failed write is expected then.
-  (void)stdin_pipe_.write_all("q");
-  stdin_pipe_.close();
+  (void)p_.stdin_pipe.write_all("q");
+  p_.stdin_pipe.close();
 
-  Progress last = progress_of(*log_, output_path_);
-  int quiet_checks = 0;
+  // However busy FFmpeg still looks, the wait is bounded: the file is
+  // written in fragments, so ending it loses at most the last one.
+  const platform::MonoTime deadline = platform::mono_now() + finish_limit;
   for (;;) {
-    auto state = child_.try_wait();
+    auto state = p_.child.try_wait();
     if (!state) {
-      (void)child_.kill();
-      ended_ = true;
+      (void)p_.child.kill();
+      mark_ended(std::nullopt, true);
       return fail(std::move(state.error()));
     }
     if (state->has_value()) {
-      ended_ = true;
+      mark_ended(**state, false);
+      return {};
+    }
+    if (platform::mono_now() >= deadline) {
+      (void)p_.child.kill();
+      (void)p_.child.wait();
+      mark_ended(std::nullopt, true);
       return {};
     }
     platform::sleep_ms(check_interval_ms);
-    Progress now = progress_of(*log_, output_path_);
-    quiet_checks = (now == last) ? quiet_checks + 1 : 0;
-    last = now;
-    if (quiet_checks >= quiet_checks_before_kill) {
-      (void)child_.kill();
-      (void)child_.wait();
-      ended_ = true;
-      return {};
-    }
   }
+}
+
+std::optional<std::uint64_t> RecordingSession::low_disk_space() {
+  if (ended_) return std::nullopt;
+  const platform::MonoTime now = platform::mono_now();
+  if (last_disk_check_ && now - *last_disk_check_ < disk_check_interval) return std::nullopt;
+  last_disk_check_ = now;
+  auto free = platform::free_disk_space(p_.output_dir.empty() ? std::string(".") : p_.output_dir);
+  if (!free || *free >= p_.limits.while_recording) return std::nullopt;
+  return *free;
 }
 
 std::string RecordingSession::log_tail() const {
   // FFmpeg's last words, usually the reason it ended, may still be in the
   // pipe when its exit is noticed; give the reader a moment to take them.
-  if (ended_) log_->wait_closed(std::chrono::milliseconds(500));
-  return log_->tail();
+  if (ended_) p_.log->wait_closed(std::chrono::milliseconds(500));
+  return p_.log->tail();
 }
 
 }  // namespace ravelo

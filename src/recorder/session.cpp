@@ -1,5 +1,7 @@
 #include "recorder/session.h"
 
+#include <algorithm>
+#include <charconv>
 #include <system_error>
 #include <thread>
 
@@ -8,7 +10,10 @@
 #include "platform/text.h"
 #include "recorder/capture_command.h"
 #include "recorder/ffmpeg_probe.h"
+#include "recorder/finishing_copy.h"
 #include "recorder/log_reader.h"
+#include "recorder/mp4_file.h"
+#include "recorder/recording_verdict.h"
 
 namespace ravelo {
 namespace {
@@ -17,19 +22,104 @@ constexpr const char* not_found_message =
     "FFmpeg wurde nicht gefunden. Unter Linux bitte ffmpeg installieren; unter Windows "
     "ffmpeg.exe in den PATH legen oder den Pfad eintragen.";
 
-// The command for this start. A start within the same second as the last one
-// would get that recording's name, and "-y" would overwrite it: take the next
-// free second instead.
-CaptureCommand command_for_new_file(const ClientConfig& config) {
+constexpr std::uint64_t mebibyte = 1024 * 1024;
+
+std::optional<std::uint64_t> env_megabytes(const char* name) {
+  const auto text = platform::get_env(name);
+  if (!text) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value * mebibyte;
+}
+
+// Takes this recording's name by creating the file: the name of its start
+// second, or the next free one. Another recorder that started in the same
+// second gets the next name instead of overwriting this one.
+Result<CaptureCommand> claim_new_file(const ClientConfig& config) {
   std::uint64_t seconds = platform::unix_seconds_now();
-  CaptureCommand command = capture_command(config, seconds);
-  while (platform::path_exists(command.output_path)) command = capture_command(config, ++seconds);
-  return command;
+  for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
+    CaptureCommand command = capture_command(config, seconds);
+    auto created = platform::create_new_file(command.output_path);
+    if (!created) {
+      return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +
+                        text::path_to_text(command.output_path))
+                      .caused_by(created.error()));
+    }
+    if (*created) return command;
+  }
+  return fail(Error("Aufnahmedatei kann nicht angelegt werden: kein freier Name"));
+}
+
+std::string megabytes_text(std::uint64_t bytes) { return std::to_string(bytes / mebibyte) + " MB"; }
+
+// The end of every recording: the check of the file as FFmpeg left it, the
+// finishing copy when it is worth one, and the sentence for the user.
+RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
+                          std::optional<std::uint64_t> free_bytes, const ProgressSink& progress) {
+  const std::string& path = session.output_path();
+  RecordingFacts facts;
+  facts.path = path;
+  facts.end = end;
+  // From when FFmpeg began writing frames, not from the start: opening the
+  // inputs may take a second or two on a loaded machine, and that time was
+  // never recorded, so it is not missing from the file either.
+  platform::MonoTime began = session.started_at();
+  if (auto first = session.log().first_progress_at()) {
+    began = std::max(began, *first - std::chrono::milliseconds(500));
+  }
+  facts.recorded_seconds =
+      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
+  facts.killed = session.was_killed();
+  facts.exit_code = session.exit_code();
+  facts.ffmpeg_log = session.log_tail();
+  facts.free_bytes = free_bytes;
+  facts.file_exists = platform::path_exists(path);
+
+  std::optional<Mp4Summary> summary;
+  if (auto read = read_mp4_file(path)) summary = *read;
+
+  if (summary && holds_picture(*summary)) {
+    // The copy needs as much room again as the recording, and some to spare.
+    const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
+    const auto free = platform::free_disk_space(path);
+    if (end == RecordingEnd::low_disk || (free && *free < needed)) {
+      facts.finishing_failure = "zu wenig freier Speicherplatz";
+    } else {
+      if (progress) progress("Wird gespeichert …");
+      auto finished = finish_recording_file(session.program(), path, summary->duration_seconds, progress);
+      if (finished) {
+        if (auto read = read_mp4_file(path)) summary = *read;
+      } else {
+        facts.finishing_failure = finished.error().full_text();
+      }
+    }
+  } else if (facts.file_exists) {
+    // Nothing worth keeping: the empty file goes, so no broken recording is
+    // left in the user's folder.
+    (void)platform::remove_file(path);
+  }
+  facts.file = summary;
+  RecordingOutcome outcome = judge_recording(facts);
+  if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = session.log().text();
+  return outcome;
 }
 
 }  // namespace
 
+DiskLimits disk_limits() {
+  DiskLimits limits;
+  if (auto start = env_megabytes("RAVELO_MIN_FREE_START_MB")) limits.to_start = *start;
+  if (auto running = env_megabytes("RAVELO_MIN_FREE_RECORDING_MB")) limits.while_recording = *running;
+  return limits;
+}
+
 Result<RecordingSession> begin_recording(const ClientConfig& config,
+                                         const ThreadStarter& start_thread) {
+  return begin_recording(config, disk_limits(), start_thread);
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
                                          const ThreadStarter& start_thread) {
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
@@ -42,7 +132,16 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
     }
   }
 
-  CaptureCommand command = command_for_new_file(config);
+  if (auto free = platform::free_disk_space(folder.empty() ? std::string(".") : folder);
+      free && *free < limits.to_start) {
+    return fail(Error("Auf dem Laufwerk des Zielordners sind nur noch " + megabytes_text(*free) +
+                      " frei; für eine Aufnahme werden mindestens " + megabytes_text(limits.to_start) +
+                      " gebraucht."));
+  }
+
+  auto claimed = claim_new_file(config);
+  if (!claimed) return fail(std::move(claimed.error()));
+  CaptureCommand command = std::move(*claimed);
 
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;
@@ -51,6 +150,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
   options.end_with_parent = true;
   auto child = platform::Child::spawn(command.program, command.arguments, options);
   if (!child) {
+    (void)platform::remove_file(command.output_path);
     return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
   }
 
@@ -63,27 +163,37 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
     // Without a reader FFmpeg would block on a full error pipe: end it.
     (void)child->kill();
     (void)child->wait();
+    (void)platform::remove_file(command.output_path);
     return fail(Error("FFmpeg-Ausgabe kann nicht gelesen werden").caused_by(started.error()));
   }
 
-  return RecordingSession(std::move(*child), std::move(stdin_pipe), std::move(command.output_path),
-                          platform::mono_now(), std::move(log));
+  return RecordingSession(RecordingSession::Parts{
+      .child = std::move(*child),
+      .stdin_pipe = std::move(stdin_pipe),
+      .program = command.program,
+      .output_dir = folder,
+      .output_path = std::move(command.output_path),
+      .started_at = platform::mono_now(),
+      .log = std::move(log),
+      .limits = limits,
+  });
 }
 
-RecordingOutcome end_recording(RecordingSession session) {
+RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress) {
+  if (progress) progress("Aufnahme wird beendet …");
   if (auto finished = session.finish(); !finished) {
     return {"Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text(), {}};
   }
-  return {"Aufnahme gespeichert: " + text::path_to_text(session.output_path()),
-          session.output_path()};
+  return conclude(session, RecordingEnd::stopped, std::nullopt, progress);
 }
 
 std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {
-  if (!session.has_ended()) return std::nullopt;
-  std::string tail = session.log_tail();
-  return RecordingOutcome{tail.empty() ? std::string("Aufnahme wurde von FFmpeg beendet.")
-                                       : "FFmpeg wurde beendet: " + tail,
-                          {}};
+  if (session.has_ended()) return conclude(session, RecordingEnd::by_itself, std::nullopt, {});
+  if (auto low = session.low_disk_space()) {
+    (void)session.finish();
+    return conclude(session, RecordingEnd::low_disk, low, {});
+  }
+  return std::nullopt;
 }
 
 Status start_detached_thread(std::function<void()> body) {
@@ -121,12 +231,21 @@ void stop_recording(std::optional<RecordingSession>& recording, std::string& sta
   if (outcome.saved_file) last_file = std::move(outcome.saved_file);
 }
 
-void poll_recording(std::optional<RecordingSession>& recording, std::string& status) {
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file) {
+  std::string details;
+  poll_recording(recording, status, last_file, details);
+}
+
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file, std::string& details) {
   if (!recording) return;
   auto outcome = ended_recording(*recording);
   if (!outcome) return;
   recording.reset();
   status = std::move(outcome->status);
+  if (outcome->saved_file) last_file = std::move(outcome->saved_file);
+  details = std::move(outcome->log);
 }
 
 }  // namespace ravelo

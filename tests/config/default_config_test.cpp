@@ -30,8 +30,8 @@ TEST_F(DefaultConfig, HoldsTheDefaultsAndCreatesTheOutputFolder) {
   EXPECT_EQ(config.quality, "Mittel");
   // The first device the listing of "ffmpeg" reports (the test sound server
   // offers at least one), or "default" where nothing is found.
-  const std::vector<std::string> devices = list_audio_devices("ffmpeg");
-  EXPECT_EQ(config.audio_input, devices.empty() ? "default" : devices.front());
+  const std::vector<AudioDevice> devices = list_audio_devices("ffmpeg");
+  EXPECT_EQ(config.audio_input, devices.empty() ? "default" : devices.front().name);
 }
 
 TEST_F(DefaultConfig, LeavesAnExistingOutputFolderAlone) {

@@ -91,6 +91,17 @@ ctrl_r() {
 
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# FFmpeg of the program under test ($pid, Linux): it runs under a guardian
+# process (a child of ravelo), so it is a grandchild.
+ffmpeg_child() {
+  local guardian
+  for guardian in $(pgrep -P "$pid"); do
+    pgrep -P "$guardian" -x ffmpeg
+  done | head -1
+}
+has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
+no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
+
 # window_size_is WINDOW WIDTH HEIGHT
 window_size_is() {
   local geometry

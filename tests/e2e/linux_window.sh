@@ -19,17 +19,6 @@ source "$here/common.bash"
 use_services "$work/services"
 trap 'end_program_and_services; rm -rf "$work"' EXIT
 
-# FFmpeg runs under a guardian process (a child of ravelo), so it is a
-# grandchild.
-ffmpeg_child() {
-  local guardian
-  for guardian in $(pgrep -P "$pid"); do
-    pgrep -P "$guardian" -x ffmpeg
-  done | head -1
-}
-has_ffmpeg_child() { [ -n "$(ffmpeg_child)" ]; }
-no_ffmpeg_child() { [ -z "$(ffmpeg_child)" ]; }
-
 # A fresh user: the defaults, ~/.config/ravelo/config.json, ~/Videos/Ravelo.
 start_ravelo() {
   local home="$1"
@@ -91,6 +80,10 @@ check "one recording in the output folder" test "${#videos[@]}" -eq 1
 check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${videos[0]:-none}"
 check "config.json holds the five members" \
   config_has_five_members "$home/.config/ravelo/config.json"
+# The list shows PulseAudio's description ("Monitor of NullSink", see
+# idle.png); the file keeps the source's name.
+check "config.json stores the source name, not its description" \
+  grep -q '"audio_input": "test_sink.monitor"' "$home/.config/ravelo/config.json"
 
 close_and_wait
 check "closing the window exits with 0" test "$exit_code" = 0
@@ -108,6 +101,19 @@ close_and_wait
 check "closing while recording exits with 0" test "$exit_code" = 0
 check "closing while recording leaves no FFmpeg" is_gone "${recorder:-0}"
 
+# --- a macro tool typing Ctrl+R with no delay: the whole key sequence
+# arrives between two frames, Ctrl already released at frame time
+home="$work/home-macro"
+start_ravelo "$home"
+xdotool key ctrl+r
+check "Ctrl+R typed at once starts FFmpeg" wait_for 10 has_ffmpeg_child
+recorder=$(ffmpeg_child)
+sleep 1
+xdotool key ctrl+r
+check "Ctrl+R typed at once stops FFmpeg" wait_for 10 no_ffmpeg_child
+close_and_wait
+check "after Ctrl+R typed at once closing exits with 0" test "$exit_code" = 0
+
 # --- an audio source FFmpeg rejects: FFmpeg ends by itself, its output shown
 home="$work/home-rejected"
 mkdir -p "$home/.config/ravelo"
@@ -124,6 +130,12 @@ check "with a rejected audio source FFmpeg starts" wait_for 10 config_saved_agai
 check "a rejected audio source ends FFmpeg by itself" wait_for 10 no_ffmpeg_child
 sleep 1
 import -window root "$shots/ffmpeg-ended.png"
+# Shift+Tab from nowhere reaches the last control, "Details"; Enter opens it.
+xdotool key shift+Tab
+sleep 0.3
+xdotool key Return
+sleep 0.5
+import -window root "$shots/ffmpeg-ended-details.png"
 close_and_wait
 check "after FFmpeg ended by itself closing exits with 0" test "$exit_code" = 0
 
@@ -160,7 +172,7 @@ cat >"$home/.config/ravelo/config.json" <<'JSON'
 {
   "output_dir": "/tmp/Aufnahmen – Größe ÄÖÜ ß/Записи/Βίντεο",
   "ffmpeg_path": "ffmpeg",
-  "fps": 25,
+  "fps": 200,
   "quality": "Sehr hoch",
   "audio_input": "麦克风 (Realtek® Audio™) — Микрофон “Ströme” ąčęł"
 }

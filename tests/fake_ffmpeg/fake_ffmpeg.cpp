@@ -1,9 +1,11 @@
 // A stand-in for FFmpeg for what the real one cannot do on demand: ignore
-// "q", fail with a chosen text, flood its pipes, report what it received.
+// "q", fail with a chosen text, flood its pipes, report what it received,
+// write a given MP4, fail or succeed at a finishing copy.
 // Steered only by FAKE_FFMPEG_* environment variables, never by arguments.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
@@ -137,6 +139,12 @@ class Recorder {
       return 1;
     }
     std::thread(&Recorder::read_stdin, this).detach();
+    // A given MP4 as the recording: written at once, then left alone so it
+    // stays what it is.
+    const auto source = platform::get_env("FAKE_FFMPEG_RECORD_FROM");
+    if (source) {
+      if (auto bytes = platform::read_file(*source)) append(*bytes);
+    }
 
     const std::string on_q = platform::get_env("FAKE_FFMPEG_ON_Q").value_or("finish");
     const bool flood = env_text("FAKE_FFMPEG_FLOOD") == "1";
@@ -150,18 +158,29 @@ class Recorder {
         if (on_q == "fail") return exit_by_itself();
         if (on_q != "ignore") finish_at = now + milliseconds(env_number("FAKE_FFMPEG_FINISH_MS").value_or(100));
       }
+      if (q_seen_ && on_q == "ignore_printing") {
+        // Busy-looking but never done: output and file keep growing.
+        if (now >= next_tick) {
+          append(std::string(4096, '\0'));
+          ++ticks;
+          next_tick += milliseconds(50);
+          (void)platform::write_stderr(progress_line(ticks));
+        }
+        platform::sleep_ms(5);
+        continue;
+      }
       if (q_seen_ && on_q == "ignore") {
         // A hung FFmpeg: it neither finishes nor shows any sign of progress.
         platform::sleep_ms(50);
         continue;
       }
       if (finish_at && now >= *finish_at) {
-        append("FAKE-FFMPEG-COMPLETE\n");
+        if (!source) append("FAKE-FFMPEG-COMPLETE\n");
         file_.close();
         return 0;
       }
       if (now >= next_tick) {
-        append(std::string(4096, '\0'));
+        if (!source) append(std::string(4096, '\0'));
         ++ticks;
         next_tick += milliseconds(50);
         if (!flood) (void)platform::write_stderr(progress_line(ticks));
@@ -207,6 +226,26 @@ class Recorder {
 
 }  // namespace
 
+bool is_copy(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-c" && args[i + 1] == "copy") return true;
+  }
+  return false;
+}
+
+// A finishing copy: the given file as its result, or a failure.
+int copy_mode(const std::vector<std::string>& args) {
+  const auto source = platform::get_env("FAKE_FFMPEG_COPY_FROM");
+  if (!source) {
+    (void)platform::write_stderr(args.back() + ": Invalid argument\nConversion failed!\n");
+    return 1;
+  }
+  auto bytes = platform::read_file(*source);
+  if (!bytes || !platform::write_file(args.back(), *bytes)) return 1;
+  (void)platform::write_stderr("out_time_us=1000\nprogress=end\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args = platform::utf8_arguments(argc, argv);
   if (!args.empty()) args.erase(args.begin());
@@ -222,10 +261,15 @@ int main(int argc, char** argv) {
                          return a == "-list_devices" || a == "-sources";
                        }) != args.end();
   if (listing || env_text("FAKE_FFMPEG_MODE") != "record") return print_mode();
+  if (is_copy(args)) return copy_mode(args);
   if (args.empty()) {
     (void)platform::write_stderr("fake ffmpeg: no output file given\n");
     return 1;
   }
+  // An FFmpeg stuck in a blocking call does not react to an interrupt.
+  if (env_text("FAKE_FFMPEG_IGNORE_INTERRUPT") == "1") std::signal(SIGINT, SIG_IGN);
+  // As FFmpeg: a closed error pipe is a failed write, not the end.
+  platform::ignore_broken_pipes();
   Recorder recorder;
   const int code = recorder.run(args.back());
   // The detached stdin reader may still block and point at the recorder:

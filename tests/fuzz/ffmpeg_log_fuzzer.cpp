@@ -1,5 +1,6 @@
-// Any bytes as FFmpeg's error output: the tail shown to the user and the
-// bounded log the reader thread fills.
+// Any bytes as FFmpeg's error output: the tail shown to the user, the
+// bounded log the reader thread fills, and the failure sentence with the
+// lines shown under it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "platform/text.h"
+#include "recorder/ffmpeg_failure.h"
 #include "recorder/ffmpeg_log.h"
 
 namespace {
@@ -87,6 +89,30 @@ void check_bounded_log(std::string_view stream, std::string_view control) {
   if (utf8) require(ravelo::fuzz::well_formed_utf8(tail), "the tail of the log is UTF-8");
 }
 
+// What the status shows is FFmpeg's own text, a line at a time.
+void check_failure(std::string_view text) {
+  const ravelo::FfmpegFailure failure = ravelo::explain_ffmpeg_failure(text);
+  require(!failure.sentence.empty(), "there is always a sentence");
+  const bool utf8 = ravelo::fuzz::well_formed_utf8(text);
+  std::string_view shown = failure.line;
+  while (!shown.empty()) {
+    const std::size_t end = std::min(shown.find('\n'), shown.size());
+    std::string_view line = shown.substr(0, end);
+    shown.remove_prefix(std::min(end + 1, shown.size()));
+    require(!line.empty() && line.find('\r') == std::string_view::npos, "shown lines are lines");
+    if (line.ends_with("…") && text.find(line) == std::string_view::npos) {
+      line.remove_suffix(std::string_view("…").size());
+    }
+    require(text.find(line) != std::string_view::npos, "a shown line is FFmpeg's own");
+  }
+  if (utf8) {
+    require(ravelo::fuzz::well_formed_utf8(failure.sentence), "the sentence of UTF-8 is UTF-8");
+    require(ravelo::fuzz::well_formed_utf8(failure.line), "cut lines stay UTF-8");
+  }
+  const std::string whole = ravelo::ffmpeg_log_for_display(text);
+  require(whole.find('\r') == std::string::npos, "the whole log shows without carriage returns");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string_view text : {raw, std::string_view(decoded)}) {
     check_tail(text, 1200);
     check_tail(text, size == 0 ? 0 : data[0] % 16);
+    check_failure(text);
   }
   check_bounded_log(decoded, raw);
   check_bounded_log(raw, raw);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <algorithm>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "platform/text.h"
@@ -11,9 +13,9 @@
 
 namespace ravelo::fuzz {
 
-// A device listing of any bytes: the names come out sorted, each once, each
-// a piece of one line of the text; and once the text was decoded as the
-// listing run decodes it, every name is UTF-8.
+// A device listing of any bytes: the devices come out sorted by label, each
+// name once, names and labels each a piece of one line of the text; and
+// once the text was decoded as the listing run decodes it, all are UTF-8.
 inline void check_listing(DeviceListing listing, const std::uint8_t* data, std::size_t size) {
   struct Case {
     std::string_view text;
@@ -22,12 +24,21 @@ inline void check_listing(DeviceListing listing, const std::uint8_t* data, std::
   const std::string_view raw = as_text(data, size);
   const std::string decoded = text::decode_utf8_lossy(raw);
   for (const Case c : {Case{raw, false}, Case{decoded, true}}) {
-    const auto names = parse_audio_devices(listing, c.text);
-    require(strictly_ascending(names), "names are sorted and duplicate-free");
-    for (const std::string& name : names) {
-      require(name.find('\n') == std::string::npos, "a name lies within one line");
-      require(c.text.find(name) != std::string_view::npos, "a name is taken from the text");
-      if (c.decoded) require(well_formed_utf8(name), "names of a decoded text are UTF-8");
+    const auto devices = parse_audio_devices(listing, c.text);
+    std::vector<std::string> labels, names;
+    for (const AudioDevice& device : devices) {
+      labels.push_back(device.label);
+      names.push_back(device.name);
+    }
+    require(std::ranges::is_sorted(labels), "devices are sorted by label");
+    std::ranges::sort(names);
+    require(strictly_ascending(names), "each name once");
+    for (const AudioDevice& device : devices) {
+      for (const std::string& text : {device.name, device.label}) {
+        require(text.find('\n') == std::string::npos, "names and labels lie within one line");
+        require(c.text.find(text) != std::string_view::npos, "taken from the text");
+        if (c.decoded) require(well_formed_utf8(text), "texts of a decoded text are UTF-8");
+      }
     }
   }
 }

@@ -58,13 +58,15 @@ class BuildAppStateTest : public ::testing::Test {
 };
 
 TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
-  const std::vector<std::string> listed = {"sink_a.monitor", "sink_b.monitor"};
+  const std::vector<AudioDevice> listed = {{"sink_a.monitor", "Monitor of A"},
+                                           {"sink_b.monitor", "Monitor of B"}};
+  const std::vector<AudioDevice> only_default = {{"default", "default"}};
   struct Case {
     const char* why;
     std::optional<std::string> file;  // config.json, if any
     std::string ffmpeg_path;          // expected
     std::string audio_input;          // expected
-    std::vector<std::string> devices;
+    std::vector<AudioDevice> devices;
     std::size_t listing_runs;
     const char* notice = nullptr;  // what the status names instead of "Bereit"
   };
@@ -83,9 +85,9 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
        "Werte nicht lesbar (fps)"},
       {"a missing program: only \"default\"",
        "{\"ffmpeg_path\": \"" + missing + "\", \"audio_input\": \"x\"}", missing, "x",
-       {"default"}, 1},
+       only_default, 1},
       {"a blank before the name is kept, so nothing is found",
-       R"({"ffmpeg_path": " ffmpeg", "audio_input": "x"})", " ffmpeg", "x", {"default"}, 1},
+       R"({"ffmpeg_path": " ffmpeg", "audio_input": "x"})", " ffmpeg", "x", only_default, 1},
       {"another program is listed on its own",
        "{\"ffmpeg_path\": \"" + fake + "\", \"audio_input\": \"x\"}", fake, "x", listed, 2},
   };

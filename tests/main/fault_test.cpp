@@ -13,6 +13,8 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "recorder/mp4_file.h"
+#include "recorder/recording_verdict.h"
 #include "ui_test_fixture.h"
 #include "user_folders.h"
 
@@ -67,18 +69,17 @@ class Faults : public UiTest {
     ui_.click("Konfiguration speichern");
   }
 
-  bool frames_until_idle(std::chrono::milliseconds limit) {
-    return wait_until(
-        [&] {
-          ui_.frame();
-          return !ui_.state.recording;
-        },
-        limit);
-  }
-
   void record_and_stop_in_window() {
     ui_.click("Aufnahme starten");
     ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+    // Until the file holds a picture: a stop before that saves nothing.
+    const std::string path = ui_.state.recording->output_path();
+    EXPECT_TRUE(wait_until(
+        [&] {
+          auto file = read_mp4_file(path);
+          return file && holds_picture(*file);
+        },
+        10s));
     ui_.frame();
     ui_.click("Aufnahme stoppen");
     EXPECT_FALSE(ui_.state.recording);
@@ -125,6 +126,9 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
                              false});
   ASSERT_TRUE(noise) << noise.error().full_text();
   KillAtEnd end_noise(*noise);
+  // Past the free-space checks, so that FFmpeg itself meets the full disk.
+  set("RAVELO_MIN_FREE_START_MB", "0");
+  set("RAVELO_MIN_FREE_RECORDING_MB", "0");
   ClientConfig& config = ui_.state.config;
   config.ffmpeg_path = "ffmpeg";
   config.audio_input = sink + ".monitor";
@@ -135,10 +139,18 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   ASSERT_TRUE(frames_until_idle(30s)) << "FFmpeg kept running on a full disk";
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: ")) << ui_.state.status;
+  EXPECT_NE(ui_.state.status.find("Der Datenträger ist voll"), std::string::npos)
+      << ui_.state.status;
   EXPECT_NE(ui_.state.status.find("No space left on device"), std::string::npos)
       << ui_.state.status;
-  EXPECT_FALSE(ui_.state.last_file);
+  // Kept only when the fragments written before the disk filled play.
+  if (ui_.state.last_file) {
+    EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme unvollständig gespeichert: ")) << ui_.state.status;
+    auto file = read_mp4_file(*ui_.state.last_file);
+    EXPECT_TRUE(file && holds_picture(*file));
+  } else {
+    EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme fehlgeschlagen: ")) << ui_.state.status;
+  }
   EXPECT_EQ(read_file_bytes(config_file()), config_to_json(config));
 
   // The window goes on: a recording into a folder with room works.
@@ -159,14 +171,21 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
 
   ASSERT_TRUE(run({"kill", "-KILL", read_file_bytes(pid_file)}));
   ASSERT_TRUE(frames_until_idle(10s));
-  // The fake's progress lines are its last words.
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: frame=")) << ui_.state.status;
+  // What was recorded plays, so it stays and is shown, with the warning.
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme unvollständig gespeichert: " + path +
+                                                ". FFmpeg hat die Aufnahme vorzeitig beendet: "))
+      << ui_.state.status;
+  EXPECT_NE(ui_.state.status_details.find("frame="), std::string::npos);
   EXPECT_GT(platform::file_length(path).value_or(0), 0u) << "what was recorded stays";
-  EXPECT_FALSE(ui_.state.last_file);
+  EXPECT_EQ(ui_.state.last_file, path);
   record_and_stop_in_window();
 }
 
 TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
+  // Opened while it still fits in the window; it stays open.
+  ui_.state.status_details = "x";
+  ui_.frame();
+  ui_.click("Details");
   const std::string huge(100000, 'x');
   const std::string huge_utf8 = [] {
     std::string text;
@@ -177,11 +196,15 @@ TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {
   config.output_dir = huge;
   config.audio_input = huge_utf8;
   config.quality = huge;
-  ui_.state.audio_devices = {huge_utf8, "default"};
+  ui_.state.audio_devices = {{huge_utf8, huge_utf8}, {"default", "default"}};
   ui_.state.status = huge_utf8 + "\n" + huge;
+  ui_.state.status_details = huge_utf8 + "\r" + huge + "END";
   ui_.state.last_file = huge;
   ui_.click("Erweitert");
   ui_.frame();
+  const auto boxes = texts_starting(huge_utf8.substr(0, 100));
+  ASSERT_FALSE(boxes.empty()) << "no Details box";
+  EXPECT_TRUE(boxes.back().ends_with("END\n")) << "the end of the log went missing";
   config.ffmpeg_path = huge;
   for (int i = 0; i < 5; ++i) ui_.frame();
 

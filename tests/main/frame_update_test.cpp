@@ -20,30 +20,65 @@ using testing::starts_with;
 
 using FrameUpdate = testing::UiTest;
 
-TEST_F(FrameUpdate, CtrlRTogglesOncePerFrameHoweverManyREventsItHolds) {
-  // Two events: toggling per event would start and stop again.
-  ui_.frame(ctrl_with({r_press(), r_repeat()}));
-  ASSERT_TRUE(ui_.state.recording);
+KeyEvent plain(KeyAction action, std::string name = "") {
+  return KeyEvent{action, false, std::move(name), {}, false};
+}
+
+// Ctrl down, R down and up, Ctrl up: what a macro tool types between two
+// frames. Only the R events carry Ctrl; at frame time nothing is held.
+std::vector<KeyEvent> whole_shortcut() {
+  std::vector<KeyEvent> events{plain(KeyAction::press), r_press(), r_release()};
+  events[1].modifiers.ctrl = events[2].modifiers.ctrl = true;
+  KeyEvent ctrl_up = plain(KeyAction::release);
+  ctrl_up.modifiers.ctrl = true;
+  events.push_back(ctrl_up);
+  return events;
+}
+
+TEST_F(FrameUpdate, AWholeShortcutInsideOneFrameTogglesOnce) {
+  ui_.frame(FrameInput{whole_shortcut()});
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme läuft: ")) << ui_.state.status;
   const std::string path = ui_.state.recording->output_path();
 
-  ui_.frame(ctrl_with({r_repeat(), r_repeat(), r_repeat(), r_repeat()}));
+  ui_.frame(FrameInput{whole_shortcut()});
   EXPECT_FALSE(ui_.state.recording);
   EXPECT_EQ(ui_.state.status, "Aufnahme gespeichert: " + path);
-  EXPECT_EQ(ui_.state.last_file, path);
+}
+
+TEST_F(FrameUpdate, TwoWholeShortcutsInOneFrameStartAndStop) {
+  std::vector<KeyEvent> twice = whole_shortcut();
+  for (const KeyEvent& e : whole_shortcut()) twice.push_back(e);
+  ui_.frame(FrameInput{twice});
+  EXPECT_FALSE(ui_.state.recording);
+  ASSERT_TRUE(ui_.state.last_file) << ui_.state.status;
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
+}
+
+TEST_F(FrameUpdate, HoldingCtrlRNeverTogglesAgain) {
+  ui_.frame(ctrl_with({r_press(), r_repeat(), r_repeat()}));
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  for (int i = 0; i < 5; ++i) {
+    ui_.frame(ctrl_with({r_repeat(), r_repeat(), r_repeat()}));
+    EXPECT_TRUE(ui_.state.recording) << "a repeat toggled, frame " << i;
+  }
+  ui_.frame(ctrl_with({r_release()}));
+  EXPECT_TRUE(ui_.state.recording);
 }
 
 TEST_F(FrameUpdate, NeitherRAloneNorCtrlAloneDoesAnything) {
-  FrameInput r_alone;
-  r_alone.key_events = {r_press(), r_repeat()};
-  FrameInput shift_r = r_alone;
-  shift_r.modifiers.shift = true;
+  FrameInput shift_r{{r_press()}};
+  shift_r.key_events[0].modifiers.shift = true;
+  // Ctrl let go before R went down, in the same frame.
+  FrameInput ctrl_released_first{{plain(KeyAction::press), plain(KeyAction::release), r_press()}};
   const FrameInput frames[] = {
-      r_alone,
+      FrameInput{{r_press(), r_repeat()}},
       shift_r,
-      ctrl_with({}),
+      ctrl_released_first,
+      ctrl_with({plain(KeyAction::press)}),
       ctrl_with({r_release()}),
-      ctrl_with({KeyEvent{KeyAction::press, false, "t"}}),
+      ctrl_with({r_repeat()}),
+      ctrl_with({plain(KeyAction::press, "t")}),
   };
   for (const FrameInput& input : frames) {
     ui_.frame(input);
@@ -55,7 +90,7 @@ TEST_F(FrameUpdate, NeitherRAloneNorCtrlAloneDoesAnything) {
 
 TEST_F(FrameUpdate, CtrlShiftRToggles) {
   FrameInput input = ctrl_with({r_press()});
-  input.modifiers.shift = true;
+  input.key_events[0].modifiers.shift = true;
   ui_.frame(input);
   EXPECT_TRUE(ui_.state.recording);
   ui_.frame(input);
@@ -71,7 +106,7 @@ TEST_F(FrameUpdate, CtrlRInATextFieldStartsAndTheFieldKeepsItsInput) {
   ui_.frame(ctrl_with({r_press()}));
   EXPECT_TRUE(ui_.state.recording);
   EXPECT_EQ(ImGui::GetActiveID(), field) << "the shortcut took the focus away";
-  ui_.frame(FrameInput{{}, {r_release()}});
+  ui_.frame(FrameInput{{r_release()}});
 
   ui_.type("x");
   EXPECT_EQ(ImGui::GetActiveID(), field);
@@ -89,6 +124,7 @@ TEST_F(FrameUpdate, AsksForTheNextFrameIn250MsIdleAndRecording) {
 TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
   set("FAKE_FFMPEG_EXIT_TEXT", "audio: Input/output error\n");
+  set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);  // nothing recorded
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
@@ -100,7 +136,11 @@ TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItselfInTheSameFrameItDraws) {
       },
       10s);
   ASSERT_TRUE(ended);
-  EXPECT_TRUE(starts_with(ui_.state.status, "FFmpeg wurde beendet: ")) << ui_.state.status;
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. "))
+      << ui_.state.status;
+  EXPECT_NE(ui_.state.status.find("Input/output error"), std::string::npos) << ui_.state.status;
+  EXPECT_TRUE(ui_.state.status_details.ends_with("\raudio: Input/output error\n"))
+      << ui_.state.status_details;
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_FALSE(ui_.state.last_file);
   ui_.frame();

@@ -21,7 +21,7 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
       {"Ravelo", "Strg+R: Start/Stopp"},
       {"Aufnahme starten", "Keine aktive Aufnahme"},
       {"Aufnahme"},
-      {"FPS:", "30", "60", "120"},
+      {"FPS:", "15", "24", "25", "30", "50", "60", "120"},
       {"Qualität:", "##quality"},
       {"Audioquelle:", "##audio_source", "Neu erkennen"},
       {"Audio manuell:", "##audio_manual"},

@@ -62,18 +62,15 @@ TEST_F(RecordingControls, AFailedStartKeepsTheStartButton) {
 TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
-  // FFmpeg ending by itself leaves no last file.
+  // FFmpeg ending by itself before any picture leaves no last file.
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
+  set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);
   ui_.click("Aufnahme starten");
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        ui_.frame();
-        return !ui_.state.recording;
-      },
-      10s));
+  ASSERT_TRUE(frames_until_idle(10s));
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
   set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);
+  set("FAKE_FFMPEG_RECORD_FROM", testing::mp4_fixture("fragmented.mp4"));
   ui_.frame();
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.state.recording);

@@ -53,6 +53,46 @@ TEST_F(SettingsPanel, AClickOnAnFpsChoiceTakesItsValueOnly) {
   }
 }
 
+TEST_F(SettingsPanel, AnFpsValueOutsideTheChoicesShowsAsItIs) {
+  struct Case {
+    std::uint32_t fps;
+    const char* shown;  // beside the choices; nullptr: none, it is one of them
+  };
+  const Case cases[] = {
+      {25, nullptr},
+      {40, "40"},
+      {120, nullptr},
+      {200, "200 (begrenzt auf 120)"},
+      {0, "0 (begrenzt auf 15)"},
+      {14, "14 (begrenzt auf 15)"},
+      {4294967295u, "4294967295 (begrenzt auf 120)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fps);
+    ui_.state.config.fps = c.fps;
+    ui_.frame();
+    const DrawnItem* last_choice = ui_.find("120");
+    ASSERT_TRUE(last_choice);
+    // Whatever follows the last choice on its row.
+    std::vector<std::string> beside;
+    for (const DrawnItem& item : ui_.drawn) {
+      if (item.min_x >= last_choice->max_x && item.min_y < last_choice->max_y &&
+          item.max_y > last_choice->min_y) {
+        beside.push_back(item.text);
+      }
+    }
+    if (c.shown) {
+      EXPECT_EQ(beside, std::vector<std::string>{c.shown});
+      ui_.click(c.shown);
+      EXPECT_EQ(ui_.state.config.fps, c.fps) << "a click on the value itself changes nothing";
+    } else {
+      EXPECT_TRUE(beside.empty()) << beside.front();
+    }
+  }
+  ui_.click("50");
+  EXPECT_EQ(ui_.state.config.fps, 50u);
+}
+
 TEST_F(SettingsPanel, QualityComboShowsAnyTextAndTakesTheClickedLevel) {
   ui_.state.config.quality = "Sehr hoch";  // from a hand-edited file
   ui_.frame();
@@ -67,17 +107,22 @@ TEST_F(SettingsPanel, QualityComboShowsAnyTextAndTakesTheClickedLevel) {
   EXPECT_FALSE(ui_.shows("Niedrig")) << "the list stayed open";
 }
 
-TEST_F(SettingsPanel, AudioComboListsTheDevicesAndTakesTheClickedOne) {
-  ui_.state.audio_devices = {"Mikrofon (USB)", "Stereo ## Mix"};
+TEST_F(SettingsPanel, AudioComboShowsLabelsAndStoresTheClickedName) {
+  ui_.state.audio_devices = {{"alsa_input.usb-0d8c.analog-mono", "Mikrofon (USB)"},
+                             {"alsa_output.pci.analog-stereo.monitor", "Stereo ## Mix"}};
+  // A name typed by hand, or stored by an older version, shows as it is.
   ui_.state.config.audio_input = "Handeingabe";
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Handeingabe"));
   ui_.click("##audio_source");
   ui_.frame();
+  EXPECT_TRUE(ui_.shows("Mikrofon (USB)"));
+  EXPECT_FALSE(ui_.shows("alsa_input.usb-0d8c.analog-mono")) << "the list shows names";
   ui_.click("Stereo ## Mix");
-  EXPECT_EQ(ui_.state.config.audio_input, "Stereo ## Mix");
+  EXPECT_EQ(ui_.state.config.audio_input, "alsa_output.pci.analog-stereo.monitor");
   ui_.frame();
-  EXPECT_TRUE(ui_.shows("Stereo ## Mix")) << "the closed box shows the text as it is";
+  EXPECT_TRUE(ui_.shows("Stereo ## Mix")) << "the closed box shows the label as it is";
+  EXPECT_FALSE(ui_.shows("alsa_output.pci.analog-stereo.monitor"));
 }
 
 TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
@@ -89,11 +134,14 @@ TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
   const Case cases[] = {
       {"Zwei", "Zwei"}, {"Eins", "Eins"}, {"zwei", "Eins"}, {"Drei", "Eins"}, {"", "Eins"}};
   for (const auto& c : cases) {
-    ui_.state.audio_devices = {"alt"};
+    ui_.state.audio_devices = {{"alt", "alt"}};
     ui_.state.config.audio_input = c.before;
     ui_.frame();
     ui_.click("Neu erkennen");
-    EXPECT_EQ(ui_.state.audio_devices, (std::vector<std::string>{"Eins", "Zwei"}));
+    const std::vector<AudioDevice> listed =
+        platform::is_windows ? std::vector<AudioDevice>{{"Eins", "Eins"}, {"Zwei", "Zwei"}}
+                             : std::vector<AudioDevice>{{"Eins", "First"}, {"Zwei", "Second"}};
+    EXPECT_EQ(ui_.state.audio_devices, listed);
     EXPECT_EQ(ui_.state.config.audio_input, c.after) << "before: " << c.before;
     EXPECT_EQ(ui_.state.status, "Bereit");
   }
@@ -102,10 +150,10 @@ TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
 TEST_F(SettingsPanel, RedetectWithoutAWorkingFfmpegLeavesDefault) {
   ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
   ui_.state.config.audio_input = "Mikrofon";
-  ui_.state.audio_devices = {"Mikrofon"};
+  ui_.state.audio_devices = {{"Mikrofon", "Mikrofon"}};
   ui_.frame();
   ui_.click("Neu erkennen");
-  EXPECT_EQ(ui_.state.audio_devices, std::vector<std::string>{"default"});
+  EXPECT_EQ(ui_.state.audio_devices, (std::vector<AudioDevice>{{"default", "default"}}));
   EXPECT_EQ(ui_.state.config.audio_input, "default");
   EXPECT_EQ(ui_.state.status, "Bereit");
 }

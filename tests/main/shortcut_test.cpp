@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "main/keyboard_navigation.h"
+
 namespace ravelo {
 namespace {
 
 KeyEvent key(KeyAction action, bool r_position, std::string name) {
-  return KeyEvent{action, r_position, std::move(name)};
+  return KeyEvent{action, r_position, std::move(name), {}, false};
 }
 
 TEST(TypesR, LatinLetterDecidesElseThePosition) {
@@ -33,39 +35,62 @@ TEST(TypesR, LatinLetterDecidesElseThePosition) {
   for (const auto& c : cases) EXPECT_EQ(types_r(c.event), c.expected) << c.what;
 }
 
-TEST(CountRDowns, PressesAndRepeatsCountReleasesDoNot) {
-  const std::vector<KeyEvent> events{
-      key(KeyAction::press, true, "r"),  key(KeyAction::repeat, true, "r"),
-      key(KeyAction::repeat, true, "r"), key(KeyAction::release, true, "r"),
-      key(KeyAction::press, false, "t"), key(KeyAction::press, true, "r"),
-  };
-  EXPECT_EQ(count_r_downs(events), 4u);
-  EXPECT_EQ(count_r_downs({}), 0u);
+KeyEvent with(KeyEvent event, Modifiers modifiers) {
+  event.modifiers = modifiers;
+  return event;
 }
 
-TEST(ShortcutToggles, NeedsCtrlAndAnRGoingDown) {
+TEST(ShortcutToggles, CountsPressesOfRMadeWithCtrl) {
   struct Case {
     const char* what;
-    Modifiers modifiers;
     std::vector<KeyEvent> events;
-    bool expected;
+    std::size_t expected;
   };
+  const Modifiers ctrl{.ctrl = true};
   const KeyEvent r = key(KeyAction::press, true, "r");
+  const KeyEvent r_up = key(KeyAction::release, true, "r");
+  const KeyEvent r_again = key(KeyAction::repeat, true, "r");
+  const KeyEvent other = key(KeyAction::press, false, "");
   const Case cases[] = {
-      {"Ctrl+R", {.ctrl = true}, {r}, true},
-      {"Ctrl+R repeated", {.ctrl = true}, {key(KeyAction::repeat, true, "r")}, true},
-      {"many Rs", {.ctrl = true}, {r, r, r}, true},
-      {"Ctrl+Shift+R", {.ctrl = true, .shift = true}, {r}, true},
-      {"Ctrl+Alt+Super+R", {.ctrl = true, .alt = true, .super = true}, {r}, true},
-      {"R alone", {}, {r}, false},
-      {"Shift+R", {.shift = true}, {r}, false},
-      {"Ctrl alone", {.ctrl = true}, {}, false},
-      {"Ctrl and an R release", {.ctrl = true}, {key(KeyAction::release, true, "r")}, false},
-      {"Ctrl+T", {.ctrl = true}, {key(KeyAction::press, false, "t")}, false},
+      {"Ctrl+R", {with(r, ctrl)}, 1},
+      {"press and release", {with(r, ctrl), with(r_up, ctrl)}, 1},
+      {"repeats do not count", {with(r, ctrl), with(r_again, ctrl), with(r_again, ctrl)}, 1},
+      {"repeats alone", {with(r_again, ctrl)}, 0},
+      {"twice in one frame", {with(r, ctrl), with(r_up, ctrl), with(r, ctrl), with(r_up, ctrl)}, 2},
+      {"Ctrl+Shift+R", {with(r, {.ctrl = true, .shift = true})}, 1},
+      {"Ctrl+Alt+Super+R", {with(r, {.ctrl = true, .alt = true, .super = true})}, 1},
+      {"R alone", {r}, 0},
+      {"Shift+R", {with(r, {.shift = true})}, 0},
+      {"Ctrl's own press, then R without it", {other, with(other, ctrl), r}, 0},
+      {"Ctrl and an R release", {with(r_up, ctrl)}, 0},
+      {"Ctrl+T", {with(key(KeyAction::press, false, "t"), ctrl)}, 0},
+      {"nothing", {}, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shortcut_toggles(FrameInput{c.modifiers, c.events}), c.expected) << c.what;
+    EXPECT_EQ(shortcut_toggles(FrameInput{c.events}), c.expected) << c.what;
   }
+}
+
+TEST(TabSteps, ForwardBackAndNotWithCtrlOrAlt) {
+  auto tab = [](KeyAction action, Modifiers modifiers) {
+    KeyEvent event{action, false, "", modifiers, true};
+    return event;
+  };
+  struct Case {
+    const char* what;
+    std::vector<KeyEvent> events;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Tab", {tab(KeyAction::press, {})}, 1},
+      {"held: repeats step on", {tab(KeyAction::press, {}), tab(KeyAction::repeat, {})}, 2},
+      {"release", {tab(KeyAction::release, {})}, 0},
+      {"Shift+Tab", {tab(KeyAction::press, {.shift = true})}, -1},
+      {"Ctrl+Tab", {tab(KeyAction::press, {.ctrl = true})}, 0},
+      {"Alt+Tab", {tab(KeyAction::press, {.alt = true})}, 0},
+      {"not Tab", {key(KeyAction::press, false, "t")}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tab_steps(c.events), c.expected) << c.what;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::vector<char32_t> code_points(const std::string& utf8) {
 class GlyphAtlas : public testing::UiTest {
  protected:
   void show_device(const std::string& name) {
-    ui_.state.audio_devices = {"default", name};
+    ui_.state.audio_devices = {{"default", "default"}, {name, name}};
     ui_.state.config.audio_input = name;
   }
   // The characters of `text` the body font lacks or holds without a shape.
@@ -117,7 +117,7 @@ TEST_F(GlyphAtlas, EveryTextKindIsNoted) {
   // A status line, a typed path and an item of the closed device list.
   ui_.state.status = "Ωμέγα";
   ui_.state.config.output_dir = "/home/ελένη/Βίντεο";
-  ui_.state.audio_devices = {"default", "Ψ-Mikrofon"};
+  ui_.state.audio_devices = {{"default", "default"}, {"mic", "Ψ-Mikrofon"}};
   ui_.frame();
   ui_.frame();
   EXPECT_EQ(lacking("ΩμέγαελένηΒίντεοΨ"), "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "main/keyboard_navigation.h"
 #include "main/update.h"
 
 namespace ravelo::testing {
@@ -38,12 +39,16 @@ void UiHarness::frame(const FrameInput& input) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(width_, height_);
   io.DeltaTime = 1.0f / 60.0f;
-  io.KeyCtrl = input.modifiers.ctrl;
-  io.KeyShift = input.modifiers.shift;
-  io.KeyAlt = input.modifiers.alt;
-  io.KeySuper = input.modifiers.super;
+  // As the toolkit's key callback leaves them: the latest event's modifiers.
+  const Modifiers held = input.key_events.empty() ? Modifiers{} : input.key_events.back().modifiers;
+  io.KeyCtrl = held.ctrl;
+  io.KeyShift = held.shift;
+  io.KeyAlt = held.alt;
+  io.KeySuper = held.super;
   for (const KeyEvent& event : input.key_events) {
-    if (event.r_position) io.KeysDown[r_key_index] = event.action != KeyAction::release;
+    const bool down = event.action != KeyAction::release;
+    if (event.r_position) io.KeysDown[r_key_index] = down;
+    if (event.tab) io.KeysDown[io.KeyMap[ImGuiKey_Tab]] = down;
   }
   drawn.clear();
   // As the renderer would: the texture comes from the atlas, built anew or not.
@@ -52,6 +57,9 @@ void UiHarness::frame(const FrameInput& input) {
     int atlas_width = 0, atlas_height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &atlas_width, &atlas_height);
   }
+  // As the GLFW glue does before each frame (it fills them from gamepads only).
+  for (float& nav_input : io.NavInputs) nav_input = 0.0f;
+  prepare_keyboard_navigation(io);
   ImGui::NewFrame();
   Ui ui(atlas_->styles(), &drawn);
   Frame frame{input, ui, std::nullopt};
@@ -101,15 +109,20 @@ const DrawnItem* UiHarness::find(std::string_view text) const {
   return nullptr;
 }
 
-KeyEvent r_press() { return KeyEvent{KeyAction::press, true, "r"}; }
-KeyEvent r_repeat() { return KeyEvent{KeyAction::repeat, true, "r"}; }
-KeyEvent r_release() { return KeyEvent{KeyAction::release, true, "r"}; }
+KeyEvent r_press() { return KeyEvent{KeyAction::press, true, "r", {}, false}; }
+KeyEvent r_repeat() { return KeyEvent{KeyAction::repeat, true, "r", {}, false}; }
+KeyEvent r_release() { return KeyEvent{KeyAction::release, true, "r", {}, false}; }
 
 FrameInput ctrl_with(std::vector<KeyEvent> events) {
-  FrameInput input;
-  input.modifiers.ctrl = true;
-  input.key_events = std::move(events);
-  return input;
+  for (KeyEvent& event : events) event.modifiers.ctrl = true;
+  return FrameInput{std::move(events)};
+}
+
+KeyEvent tab_press(bool shift) {
+  KeyEvent event;
+  event.tab = true;
+  event.modifiers.shift = shift;
+  return event;
 }
 
 }  // namespace ravelo::testing

@@ -57,6 +57,8 @@ class UiHarness {
 KeyEvent r_press();
 KeyEvent r_repeat();
 KeyEvent r_release();
+// The events, each made with Ctrl held.
 FrameInput ctrl_with(std::vector<KeyEvent> events);
+KeyEvent tab_press(bool shift = false);
 
 }  // namespace ravelo::testing

@@ -6,18 +6,30 @@ UiTest::UiTest(float width, float height) : ui_(width, height) {
   set("XDG_CONFIG_HOME", dir_.file("config"));
   for (const auto& name : fake_ffmpeg_variables()) set(name, std::nullopt);
   set("FAKE_FFMPEG_MODE", "record");
+  // Recordings that play, so that a stop can call them saved.
+  set("FAKE_FFMPEG_RECORD_FROM", mp4_fixture("fragmented.mp4"));
+  set("FAKE_FFMPEG_COPY_FROM", mp4_fixture("faststart.mp4"));
   ClientConfig& config = ui_.state.config;
   config.output_dir = dir_.file("out");
   config.ffmpeg_path = fake_ffmpeg_path();
   config.fps = 30;
   config.quality = "Mittel";
   config.audio_input = "default";
-  ui_.state.audio_devices = {"default"};
+  ui_.state.audio_devices = {{"default", "default"}};
   ui_.frame();
 }
 
 void UiTest::set(const std::string& name, const std::optional<std::string>& value) {
   env_.push(name, value);
+}
+
+bool UiTest::frames_until_idle(std::chrono::milliseconds limit) {
+  return wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.recording;
+      },
+      limit);
 }
 
 std::vector<std::string> UiTest::texts_starting(const std::string& prefix) const {

@@ -125,5 +125,80 @@ TEST_F(FilesTest, ReplaceFileWithoutSourceGivesNotFound) {
   EXPECT_EQ(replaced.error().os_code(), error_code_not_found());
 }
 
+TEST_F(FilesTest, ReadOnlyFileReadsAtAnyOffsetAndLessAtTheEnd) {
+  const std::string path = dir_.file("ranged");
+  ASSERT_TRUE(write_file(path, "0123456789"));
+  auto file = ReadOnlyFile::open(path);
+  ASSERT_TRUE(file) << file.error().full_text();
+  EXPECT_EQ(file->length(), 10u);
+  struct Case {
+    std::uint64_t offset;
+    std::size_t length;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, "0123"}, {6, 4, "6789"}, {8, 100, "89"}, {10, 1, ""}, {1u << 31, 8, ""}, {~std::uint64_t{0} - 2, 8, ""},
+      {3, 0, ""},
+  };
+  for (const auto& c : cases) {
+    auto bytes = file->read_at(c.offset, c.length);
+    ASSERT_TRUE(bytes) << c.offset << ": " << bytes.error().full_text();
+    EXPECT_EQ(*bytes, c.expected) << c.offset << "+" << c.length;
+  }
+  // Another program may go on writing: the open file sees the new length.
+  ASSERT_TRUE(write_file(path, "0123456789abc"));
+  EXPECT_EQ(file->length(), 13u);
+  EXPECT_EQ(file->read_at(9, 10), "9abc");
+}
+
+TEST_F(FilesTest, ReadOnlyFileOfAMissingPathFails) {
+  const auto file = ReadOnlyFile::open(dir_.file("missing"));
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().os_code(), error_code_not_found());
+}
+
+}  // namespace
+}  // namespace ravelo::platform
+
+namespace ravelo::platform {
+namespace {
+
+TEST_F(FilesTest, CreateNewFileTakesANameOnlyOnce) {
+  const std::string path = dir_.file("ravelo-1.mp4");
+  auto first = create_new_file(path);
+  ASSERT_TRUE(first) << first.error().full_text();
+  EXPECT_TRUE(*first);
+  EXPECT_EQ(file_length(path).value_or(99), 0u);
+  ASSERT_TRUE(write_file(path, "recorded"));
+  auto second = create_new_file(path);
+  ASSERT_TRUE(second) << second.error().full_text();
+  EXPECT_FALSE(*second);
+  EXPECT_EQ(read_file(path).value_or(""), "recorded");
+  // A folder in the way also means the name is taken.
+  ASSERT_TRUE(create_directories(dir_.file("folder")));
+  EXPECT_EQ(create_new_file(dir_.file("folder")).value_or(true), false);
+}
+
+TEST_F(FilesTest, CreateNewFileInAMissingFolderFails) {
+  auto created = create_new_file(join_path(dir_.file("missing"), "x.mp4"));
+  ASSERT_FALSE(created);
+  EXPECT_TRUE(created.error().os_code().has_value());
+}
+
+TEST_F(FilesTest, RemoveFileIsFineWhenTheFileIsGone) {
+  const std::string path = dir_.file("x");
+  ASSERT_TRUE(write_file(path, "x"));
+  EXPECT_TRUE(remove_file(path));
+  EXPECT_FALSE(path_exists(path));
+  EXPECT_TRUE(remove_file(path));
+}
+
+TEST_F(FilesTest, FreeDiskSpaceOfAFolderAndItsFiles) {
+  auto folder = free_disk_space(dir_.path().string());
+  ASSERT_TRUE(folder) << folder.error().full_text();
+  EXPECT_GT(*folder, 0u);
+  EXPECT_FALSE(free_disk_space(dir_.file("missing")));
+}
+
 }  // namespace
 }  // namespace ravelo::platform

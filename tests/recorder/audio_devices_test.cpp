@@ -63,8 +63,19 @@ struct ListingCase {
   std::string out;
   std::string err;
   const char* exit_code;
-  std::vector<std::string> devices;
+  std::vector<AudioDevice> devices;
 };
+
+// Devices labelled with their names, as DirectShow lists them.
+std::vector<AudioDevice> named(const std::vector<std::string>& names) {
+  std::vector<AudioDevice> devices;
+  for (const std::string& name : names) devices.push_back({name, name});
+  return devices;
+}
+
+const std::vector<AudioDevice> dshow_devices = named({"Monitor of NullSink", "PulseAudio"});
+const std::vector<AudioDevice> pulse_devices{{"test_sink.monitor", "Monitor of NullSink"},
+                                             {"alsa_input.usb-mic", "USB Mic"}};
 
 class ListAudioDevices : public ::testing::TestWithParam<ListingCase> {};
 
@@ -83,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // FFmpeg 4 prints the listing on stderr and exits 1.
         ListingCase{"dshow_on_stderr_exit_1", DeviceListing::dshow, "", std::string(dshow_listing), "1",
-                    {"Monitor of NullSink", "PulseAudio"}},
+                    dshow_devices},
         ListingCase{"pulse_on_stdout", DeviceListing::pulse_sources, std::string(pulse_listing), "",
-                    "0", {"alsa_input.usb-mic", "test_sink.monitor"}},
+                    "0", pulse_devices},
         // Joined with nothing between: the last stdout line runs on in stderr.
         ListingCase{"stdout_line_continues_on_stderr", DeviceListing::dshow,
                     "DirectShow audio devices\n \"Mikro", "fon\"\n \"Line In\"\n", "1",
-                    {"Line In", "Mikrofon"}},
+                    named({"Line In", "Mikrofon"})},
         // Each stream decoded by itself: a sequence split between them is no "ä".
         ListingCase{"streams_decoded_apart", DeviceListing::dshow,
                     "DirectShow audio devices\n \"K\xC3", "\xA4rtchen\"\n", "1",
-                    {"K\xEF\xBF\xBD\xEF\xBF\xBDrtchen"}},
+                    named({"K\xEF\xBF\xBD\xEF\xBF\xBDrtchen"})},
         ListingCase{"invalid_utf8_replaced", DeviceListing::pulse_sources,
                     "* bad\xFF\xC3(.monitor [x] (none)\n  good.monitor [y] (none)\n", "", "0",
-                    {"bad\xEF\xBF\xBD\xEF\xBF\xBD(.monitor", "good.monitor"}},
+                    {{"bad\xEF\xBF\xBD\xEF\xBF\xBD(.monitor", "x"}, {"good.monitor", "y"}}},
         ListingCase{"no_devices", DeviceListing::dshow, "",
                     "Unknown input format: 'dshow'\n\"quoted\"\n", "1", {}}),
     [](const auto& named) { return std::string(named.param.name); });
@@ -107,7 +118,7 @@ TEST(ListAudioDevicesDrain, ReadsBothStreamsWhileTheyFill) {
   testing::EnvGuard err_bytes("FAKE_FFMPEG_STDERR_BYTES", std::to_string(4 << 20));
 
   EXPECT_EQ(list_audio_devices(testing::fake_ffmpeg_path(), windows_capture_backend()),
-            (std::vector<std::string>{"Monitor of NullSink", "PulseAudio"}));
+            dshow_devices);
 }
 
 TEST(DetectAudioDevices, ProgramTextIsUsedAsItIs) {
@@ -115,9 +126,7 @@ TEST(DetectAudioDevices, ProgramTextIsUsedAsItIs) {
   // is not found and nothing is listed.
   const bool dshow = platform::is_windows;
   FakeListing fake(dshow ? "" : std::string(pulse_listing), dshow ? std::string(dshow_listing) : "");
-  const std::vector<std::string> listed = dshow
-      ? std::vector<std::string>{"Monitor of NullSink", "PulseAudio"}
-      : std::vector<std::string>{"alsa_input.usb-mic", "test_sink.monitor"};
+  const std::vector<AudioDevice> listed = dshow ? dshow_devices : pulse_devices;
   const std::string name = std::string("fake_ffmpeg") + platform::executable_suffix;
 
   EXPECT_EQ(list_audio_devices(name), listed);
@@ -125,7 +134,7 @@ TEST(DetectAudioDevices, ProgramTextIsUsedAsItIs) {
   for (const std::string& program : {" " + name, std::string(), std::string("   "),
                                     std::string("ravelo-no-such-ffmpeg")}) {
     EXPECT_TRUE(list_audio_devices(program).empty()) << "'" << program << "'";
-    EXPECT_EQ(detect_audio_devices(program), std::vector<std::string>{"default"})
+    EXPECT_EQ(detect_audio_devices(program), named({"default"}))
         << "'" << program << "'";
   }
 }
@@ -136,9 +145,10 @@ TEST(DetectAudioDevicesReal, FindsTheTestSink) {
   const std::optional<std::string> sink = platform::get_env("RAVELO_TEST_SINK");
   RAVELO_REQUIRE_ENVIRONMENT(sink.has_value(), "the test PulseAudio server (scripts/services.sh)");
 
-  const std::vector<std::string> expected = platform::is_windows
-      ? std::vector<std::string>{"Monitor of NullSink", "PulseAudio"}
-      : std::vector<std::string>{*sink + ".monitor"};
+  // The test sink's description is "NullSink".
+  const std::vector<AudioDevice> expected =
+      platform::is_windows ? dshow_devices
+                           : std::vector<AudioDevice>{{*sink + ".monitor", "Monitor of NullSink"}};
   EXPECT_EQ(detect_audio_devices("ffmpeg"), expected);
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "platform/system.h"
+#include "recorder/ffmpeg_invocations.h"
 
 namespace ravelo {
 namespace {
@@ -24,15 +26,39 @@ const CaptureBackend backends[] = {windows_capture_backend(), linux_capture_back
 
 std::string backend_name(const CaptureBackend& backend) { return backend.video_format; }
 
-// Every command has the same shape: 35 arguments, the output path last.
+// Every command ends with its output path.
 CaptureCommand checked_command(const ClientConfig& config, std::uint64_t seconds,
                                const CaptureBackend& backend) {
   CaptureCommand command = capture_command(config, seconds, backend);
-  EXPECT_EQ(command.arguments.size(), 35u);
+  EXPECT_FALSE(command.arguments.empty());
   if (!command.arguments.empty()) {
     EXPECT_EQ(command.arguments.back(), command.output_path);
   }
   return command;
+}
+
+// The value after the first `option`, or "(absent)".
+std::string value_of(const std::vector<std::string>& arguments, const std::string& option,
+                     std::size_t from = 0) {
+  for (std::size_t i = from; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == option) return arguments[i + 1];
+  }
+  return "(absent)";
+}
+
+std::size_t index_of(const std::vector<std::string>& arguments, const std::string& value) {
+  return static_cast<std::size_t>(std::find(arguments.begin(), arguments.end(), value) -
+                                  arguments.begin());
+}
+
+// The -thread_queue_size of the input read with `format` (between the
+// previous input's -i and its -f), or "(absent)".
+std::string queue_of(const std::vector<std::string>& arguments, const std::string& format) {
+  for (std::size_t i = index_of(arguments, format); i-- > 0;) {
+    if (arguments[i] == "-i") break;
+    if (arguments[i] == "-thread_queue_size" && i + 1 < arguments.size()) return arguments[i + 1];
+  }
+  return "(absent)";
 }
 
 TEST(CaptureCommand, WindowsArgumentsInOrder) {
@@ -43,42 +69,82 @@ TEST(CaptureCommand, WindowsArgumentsInOrder) {
                                ? "C:\\Users\\Anna\\Videos\\Ravelo\\ravelo-1700000000.mp4"
                                : "C:\\Users\\Anna\\Videos\\Ravelo/ravelo-1700000000.mp4";
   const std::vector<std::string> expected = {
-      "-hide_banner", "-y", "-f", "gdigrab", "-framerate", "60", "-draw_mouse", "1", "-i", "desktop",
-      "-f", "dshow", "-thread_queue_size", "512", "-i", "audio=Mikrofon (Realtek(R) Audio)",
-      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "22",
-      "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "160k", "-movflags", "+faststart", path};
+      "-hide_banner", "-y",
+      "-thread_queue_size", "120", "-f", "gdigrab", "-framerate", "60", "-draw_mouse", "1",
+      "-i", "desktop",
+      "-thread_queue_size", "512", "-f", "dshow", "-i", "audio=Mikrofon (Realtek(R) Audio)",
+      "-map", "0:v:0", "-map", "1:a:0",
+      "-c:v", "libx264", "-preset", "veryfast", "-crf", "22", "-g", "120", "-r", "60",
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+      "-color_range", "tv",
+      "-c:a", "aac", "-b:a", "160k",
+      "-movflags", "+frag_keyframe+delay_moov+default_base_moof", "-frag_duration", "1000000",
+      "-flush_packets", "1", "-f", "mp4", path};
   EXPECT_EQ(command.program, "ffmpeg");
   EXPECT_EQ(command.arguments, expected);
   EXPECT_EQ(command.output_path, path);
 }
 
-TEST(CaptureCommand, LinuxArgumentsInOrder) {
+TEST(CaptureCommand, LinuxKeepsTheInputsSharedClock) {
   ClientConfig config = sample_config();
   config.audio_input = "test_sink.monitor";
-  const CaptureCommand command = checked_command(config, 1700000000, linux_capture_backend(":7"));
-  const std::string path = platform::is_windows ? "/home/anna/Videos/Ravelo\\ravelo-1700000000.mp4"
-                                                : "/home/anna/Videos/Ravelo/ravelo-1700000000.mp4";
-  const std::vector<std::string> expected = {
-      "-hide_banner", "-y", "-f", "x11grab", "-framerate", "60", "-draw_mouse", "1", "-i", ":7",
-      "-f", "pulse", "-thread_queue_size", "512", "-i", "test_sink.monitor",
-      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "22",
-      "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "160k", "-movflags", "+faststart", path};
-  EXPECT_EQ(command.arguments, expected);
-  EXPECT_EQ(command.output_path, path);
+  const std::vector<std::string> linux_args =
+      checked_command(config, 1700000000, linux_capture_backend(":7")).arguments;
+  const std::vector<std::string> windows_args =
+      checked_command(config, 1700000000, windows_capture_backend()).arguments;
+  // The sound input is opened first, so the screen grab starts at once.
+  EXPECT_EQ(value_of(linux_args, "-f"), "pulse");
+  EXPECT_EQ(value_of(linux_args, "-i"), "test_sink.monitor");
+  EXPECT_EQ(value_of(linux_args, "-f", index_of(linux_args, "test_sink.monitor")), "x11grab");
+  EXPECT_EQ(value_of(linux_args, "-i", index_of(linux_args, "test_sink.monitor")), ":7");
+  EXPECT_EQ(value_of(linux_args, "-map"), "1:v:0");
+  EXPECT_EQ(value_of(linux_args, "-map", index_of(linux_args, "1:v:0")), "0:a:0");
+  EXPECT_EQ(value_of(windows_args, "-f"), "gdigrab");
+  EXPECT_EQ(value_of(windows_args, "-map"), "0:v:0");
+  // -copyts and the zero start follow the mapping, before the encoders;
+  // DirectShow's graph clock is left alone.
+  const std::size_t copyts = index_of(linux_args, "-copyts");
+  ASSERT_LT(copyts, linux_args.size());
+  EXPECT_GT(copyts, index_of(linux_args, "0:a:0"));
+  EXPECT_LT(copyts, index_of(linux_args, "-c:v"));
+  EXPECT_EQ(value_of(linux_args, "-avoid_negative_ts"), "make_zero");
+  // The sound input is stamped on arrival, in small pieces (pulse only).
+  const std::size_t sound = index_of(linux_args, "pulse");
+  EXPECT_EQ(value_of(linux_args, "-use_wallclock_as_timestamps", sound), "1");
+  EXPECT_EQ(value_of(linux_args, "-fragment_size", sound), "3840");
+  EXPECT_LT(index_of(linux_args, "-use_wallclock_as_timestamps"), index_of(linux_args, "test_sink.monitor"));
+  EXPECT_EQ(index_of(windows_args, "-use_wallclock_as_timestamps"), windows_args.size());
+  EXPECT_EQ(index_of(windows_args, "-fragment_size"), windows_args.size());
+  EXPECT_EQ(index_of(windows_args, "-copyts"), windows_args.size());
+  EXPECT_EQ(index_of(windows_args, "-avoid_negative_ts"), windows_args.size());
 }
 
-TEST(CaptureCommand, FrameRateIsClampedTo15To120) {
-  const std::pair<std::uint32_t, const char*> cases[] = {
-      {0, "15"},   {14, "15"},   {15, "15"},  {16, "16"},
-      {30, "30"},  {60, "60"},   {120, "120"}, {121, "120"},
-      {std::numeric_limits<std::uint32_t>::max(), "120"},
+TEST(CaptureCommand, FrameRateSetsInputOutputKeyframesAndScreenQueue) {
+  struct Case {
+    std::uint32_t fps;
+    const char* rate;
+    const char* keyframe_interval;
+    const char* screen_queue;  // two seconds of frames, 32..128
+  };
+  const Case cases[] = {
+      {0, "15", "30", "32"},     {14, "15", "30", "32"},    {15, "15", "30", "32"},
+      {16, "16", "32", "32"},    {30, "30", "60", "60"},    {60, "60", "120", "120"},
+      {120, "120", "240", "128"}, {121, "120", "240", "128"},
+      {std::numeric_limits<std::uint32_t>::max(), "120", "240", "128"},
   };
   for (const CaptureBackend& backend : backends) {
-    for (const auto& [fps, expected] : cases) {
+    for (const Case& c : cases) {
       ClientConfig config = sample_config();
-      config.fps = fps;
-      EXPECT_EQ(checked_command(config, 1, backend).arguments[5], expected)
-          << backend_name(backend) << " fps " << fps;
+      config.fps = c.fps;
+      const auto arguments = checked_command(config, 1, backend).arguments;
+      const std::string trace = backend_name(backend) + " fps " + std::to_string(c.fps);
+      EXPECT_EQ(value_of(arguments, "-framerate"), c.rate) << trace;
+      EXPECT_EQ(value_of(arguments, "-r"), c.rate) << trace;
+      EXPECT_EQ(value_of(arguments, "-g"), c.keyframe_interval) << trace;
+      EXPECT_EQ(queue_of(arguments, backend.video_format), c.screen_queue) << trace;
+      // The sound input keeps its own, larger queue.
+      EXPECT_EQ(queue_of(arguments, backend.audio_format), "512") << trace;
     }
   }
 }
@@ -94,13 +160,18 @@ TEST(CaptureCommand, QualityLabelsMatchExactly) {
     for (const CaptureBackend& backend : backends) {
       ClientConfig config = sample_config();
       config.quality = quality;
-      const CaptureCommand command = checked_command(config, 1, backend);
-      EXPECT_EQ(command.arguments[22], "-preset");
-      EXPECT_EQ(command.arguments[23], preset) << backend_name(backend) << " '" << quality << "'";
-      EXPECT_EQ(command.arguments[24], "-crf");
-      EXPECT_EQ(command.arguments[25], crf) << backend_name(backend) << " '" << quality << "'";
+      const auto arguments = checked_command(config, 1, backend).arguments;
+      EXPECT_EQ(value_of(arguments, "-preset"), preset) << backend_name(backend) << " '" << quality << "'";
+      EXPECT_EQ(value_of(arguments, "-crf"), crf) << backend_name(backend) << " '" << quality << "'";
     }
   }
+}
+
+TEST(FinishingArguments, CopyEveryStreamWithTheIndexInFront) {
+  const std::vector<std::string> expected = {
+      "-hide_banner", "-nostdin", "-y", "-i", "in.mp4", "-map", "0", "-c", "copy",
+      "-movflags", "+faststart", "-nostats", "-progress", "pipe:2", "-f", "mp4", "in.mp4.saving-7-0"};
+  EXPECT_EQ(finishing_arguments("in.mp4", "in.mp4.saving-7-0"), expected);
 }
 
 TEST(CaptureCommand, AudioDeviceIsTrimmedWithDefaultWhenEmpty) {
@@ -116,10 +187,12 @@ TEST(CaptureCommand, AudioDeviceIsTrimmedWithDefaultWhenEmpty) {
   for (const auto& [input, device] : cases) {
     ClientConfig config = sample_config();
     config.audio_input = input;
-    EXPECT_EQ(checked_command(config, 1, windows_capture_backend()).arguments[15],
+    const auto windows_args = checked_command(config, 1, windows_capture_backend()).arguments;
+    EXPECT_EQ(value_of(windows_args, "-i", index_of(windows_args, "desktop") + 1),
               std::string("audio=") + device)
         << "'" << input << "'";
-    EXPECT_EQ(checked_command(config, 1, linux_capture_backend(":7")).arguments[15], device)
+    const auto linux_args = checked_command(config, 1, linux_capture_backend(":7")).arguments;
+    EXPECT_EQ(value_of(linux_args, "-i"), device)
         << "'" << input << "'";
   }
 }
@@ -170,9 +243,11 @@ TEST(CaptureCommand, OutputPathJoinsTrimmedFolderAndFileName) {
 
 TEST(CaptureCommand, DefaultBackendIsThisPlatforms) {
   const CaptureCommand command = capture_command(sample_config(), 7);
-  ASSERT_EQ(command.arguments.size(), 35u);
-  EXPECT_EQ(command.arguments[3], platform::is_windows ? "gdigrab" : "x11grab");
-  EXPECT_EQ(command.arguments[11], platform::is_windows ? "dshow" : "pulse");
+  EXPECT_EQ(command.arguments, capture_command(sample_config(), 7,
+                                               platform::is_windows ? windows_capture_backend()
+                                                                    : current_capture_backend())
+                                   .arguments);
+  EXPECT_EQ(value_of(command.arguments, "-f"), platform::is_windows ? "gdigrab" : "pulse");
 }
 
 TEST(RecordingFileName, IsDecimalSecondsWithoutPadding) {

@@ -37,8 +37,26 @@ struct SortCase {
 
 class SortedUnique : public testing::TestWithParam<SortCase> {};
 
+// Devices labelled with their names, as on Windows.
+std::vector<AudioDevice> named(const std::vector<std::string>& names) {
+  std::vector<AudioDevice> devices;
+  for (const std::string& name : names) devices.push_back({name, name});
+  return devices;
+}
+
 TEST_P(SortedUnique, SortsByBytesAndDropsRepeats) {
-  EXPECT_EQ(sorted_unique(GetParam().names), GetParam().sorted);
+  EXPECT_EQ(sorted_unique(named(GetParam().names)), named(GetParam().sorted));
+}
+
+TEST(SortedUniqueDevices, SortsByLabelAndKeepsEachNameOnce) {
+  const std::vector<AudioDevice> listed{
+      {"z.monitor", "Monitor of Built-in"}, {"a.input", "USB Mikrofon"},
+      {"z.monitor", "Monitor of Built-in"}, {"b.input", "Built-in Mikrofon"},
+      {"c.input", "USB Mikrofon"}};
+  const std::vector<AudioDevice> sorted{
+      {"b.input", "Built-in Mikrofon"}, {"z.monitor", "Monitor of Built-in"},
+      {"a.input", "USB Mikrofon"}, {"c.input", "USB Mikrofon"}};  // equal labels: by name
+  EXPECT_EQ(sorted_unique(listed), sorted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,13 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseAudioDevices, UsesTheListingsParserThenSortsAndDropsRepeats) {
   const std::string dshow =
       "[dshow @ 1] \"Zed\" (audio)\n[dshow @ 1] \"Alpha\" (audio)\n[dshow @ 1] \"Zed\" (audio)\n";
-  EXPECT_EQ(parse_audio_devices(DeviceListing::dshow, dshow),
-            (std::vector<std::string>{"Alpha", "Zed"}));
+  EXPECT_EQ(parse_audio_devices(DeviceListing::dshow, dshow), named({"Alpha", "Zed"}));
   EXPECT_TRUE(parse_audio_devices(DeviceListing::pulse_sources, dshow).empty());
 
-  const std::string pulse = "* z.monitor [Z] (none)\n  a.monitor [A] (none)\n  z.monitor [Z] (none)\n";
+  const std::string pulse =
+      "* z.monitor [A] (none)\n  a.monitor [Z] (none)\n  z.monitor [A] (none)\n";
   EXPECT_EQ(parse_audio_devices(DeviceListing::pulse_sources, pulse),
-            (std::vector<std::string>{"a.monitor", "z.monitor"}));
+            (std::vector<AudioDevice>{{"z.monitor", "A"}, {"a.monitor", "Z"}}));
   EXPECT_TRUE(parse_audio_devices(DeviceListing::dshow, pulse).empty());
 }
 

@@ -170,10 +170,13 @@ TEST(DshowListingLastLine, WithoutLineFeedCountsAndKeepsItsCarriageReturn) {
 // Parsed as the older rules say, FFmpeg 4 gave its monikers as devices and
 // FFmpeg 5 and later gave nothing at all.
 TEST(DshowListingSorted, RealListingsGiveOnlyReadableNames) {
+  // On Windows a device is shown by its name.
   EXPECT_EQ(parse_audio_devices(DeviceListing::dshow, with_crlf(ffmpeg_4_listing)),
-            (std::vector<std::string>{"Monitor of NullSink", "PulseAudio"}));
+            (std::vector<AudioDevice>{{"Monitor of NullSink", "Monitor of NullSink"},
+                                      {"PulseAudio", "PulseAudio"}}));
   EXPECT_EQ(parse_audio_devices(DeviceListing::dshow, ffmpeg_6_listing),
-            (std::vector<std::string>{"Mikrofon (Realtek(R) Audio)", "Some Capture Card"}));
+            (std::vector<AudioDevice>{{"Mikrofon (Realtek(R) Audio)", "Mikrofon (Realtek(R) Audio)"},
+                                      {"Some Capture Card", "Some Capture Card"}}));
 }
 
 }  // namespace

@@ -15,12 +15,7 @@
 namespace ravelo {
 namespace {
 
-std::string fixture(const std::string& name) {
-  auto text = platform::read_file(
-      platform::join_path(platform::join_path(platform::executable_dir(), "fixtures"), name));
-  EXPECT_TRUE(text.has_value()) << name;
-  return text.value_or("");
-}
+std::string fixture(const std::string& name) { return testing::fixture_text(name); }
 
 bool has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();

@@ -84,5 +84,18 @@ TEST(FfmpegLogShared, KeepsCountingAfterTrims) {
   EXPECT_TRUE(log.wait_closed(std::chrono::milliseconds(1)));
 }
 
+TEST(FfmpegLogShared, NotesWhenTheFirstProgressLineCame) {
+  FfmpegLog log;
+  log.append("Input #0, x11grab, from ':0':\n  Stream #0:0: Video: rawvideo\n");
+  EXPECT_FALSE(log.first_progress_at());
+  const auto before = platform::mono_now();
+  log.append("frame=   15 fps=0.0 q=23.0 size=       0kB time=00:00:00.46\r");
+  const auto first = log.first_progress_at();
+  ASSERT_TRUE(first);
+  EXPECT_GE(*first, before);
+  log.append("frame=   30 fps= 30 q=23.0 size=     256kB time=00:00:00.96\r");
+  EXPECT_EQ(log.first_progress_at(), first) << "the first one stays";
+}
+
 }  // namespace
 }  // namespace ravelo

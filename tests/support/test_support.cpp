@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -56,6 +58,10 @@ std::string fake_ffmpeg_path() {
                              std::string("fake_ffmpeg") + platform::executable_suffix);
 }
 
+std::string mp4_fixture(const std::string& name) {
+  return platform::join_path(platform::join_path(platform::executable_dir(), "mp4_fixtures"), name);
+}
+
 const std::vector<std::string>& fake_ffmpeg_variables() {
   static const std::vector<std::string> names = {
       "FAKE_FFMPEG_ARGS_OUT",     "FAKE_FFMPEG_PID_FILE",       "FAKE_FFMPEG_FD_REPORT",
@@ -63,7 +69,8 @@ const std::vector<std::string>& fake_ffmpeg_variables() {
       "FAKE_FFMPEG_STDOUT_FILE",  "FAKE_FFMPEG_STDERR_FILE",    "FAKE_FFMPEG_STDOUT_BYTES",
       "FAKE_FFMPEG_STDERR_BYTES", "FAKE_FFMPEG_EXIT",           "FAKE_FFMPEG_STARTUP_STDERR",
       "FAKE_FFMPEG_EXIT_AFTER_MS", "FAKE_FFMPEG_EXIT_TEXT",     "FAKE_FFMPEG_ON_Q",
-      "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",
+      "FAKE_FFMPEG_FINISH_MS",    "FAKE_FFMPEG_FLOOD",          "FAKE_FFMPEG_RECORD_FROM",
+      "FAKE_FFMPEG_COPY_FROM",    "FAKE_FFMPEG_IGNORE_INTERRUPT",
   };
   return names;
 }
@@ -80,6 +87,14 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 std::string read_file_bytes(const std::string& path) {
   auto bytes = platform::read_file(path);
   return bytes ? *bytes : std::string();
+}
+
+std::string fixture_text(const std::string& relative_path) {
+  const std::string path =
+      platform::join_path(platform::join_path(platform::executable_dir(), "fixtures"), relative_path);
+  auto text = platform::read_file(path);
+  if (!text) ADD_FAILURE() << "no fixture " << path;
+  return text.value_or("");
 }
 
 void write_file_bytes(const std::string& path, const std::string& bytes) {
@@ -107,7 +122,8 @@ namespace ravelo::testing {
 std::vector<std::string> probe_media(const std::string& path) {
   const std::vector<std::string> arguments = {
       "-v", "error", "-show_entries",
-      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate:format=duration", "-of",
+      "stream=codec_type,codec_name,pix_fmt,avg_frame_rate,color_space,color_primaries,color_transfer,color_range:format=duration",
+      "-of",
       "default=noprint_wrappers=1", path};
   auto run = platform::run_to_completion("ffprobe", arguments);
   std::vector<std::string> facts;

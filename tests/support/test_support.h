@@ -4,10 +4,19 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
+#include "recorder/device_listing.h"
+
+namespace ravelo {
+// How GoogleTest prints a device in a failure message.
+inline void PrintTo(const AudioDevice& device, std::ostream* out) {
+  *out << '{' << device.name << ", " << device.label << '}';
+}
+}  // namespace ravelo
 
 namespace ravelo::testing {
 
@@ -42,6 +51,10 @@ class EnvGuard {
 
 // The fake FFmpeg built beside the test programs.
 std::string fake_ffmpeg_path();
+// A small MP4 file copied beside the test programs (mp4_fixtures): the fake
+// FFmpeg writes "fragmented.mp4" as a recording and "faststart.mp4" as its
+// finished copy.
+std::string mp4_fixture(const std::string& name);
 // Every environment variable that steers the fake FFmpeg.
 const std::vector<std::string>& fake_ffmpeg_variables();
 
@@ -64,6 +77,10 @@ class KillAtEnd {
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 std::string read_file_bytes(const std::string& path);
+// A file of fixtures/ beside the test program (copied there from the test
+// sources, so the Windows build under wine reaches it too); a missing one
+// fails the test.
+std::string fixture_text(const std::string& relative_path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
 
 // The argument list the fake FFmpeg wrote with FAKE_FFMPEG_ARGS_OUT.

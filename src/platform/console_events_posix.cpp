@@ -1,0 +1,9 @@
+#include "platform/console_events.h"
+
+namespace ravelo::platform {
+
+void watch_console_end() {}
+bool console_end_requested() { return false; }
+void console_end_handled() {}
+
+}  // namespace ravelo::platform
