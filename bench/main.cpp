@@ -1,5 +1,5 @@
 // The measurements of bench/run that need the program's own functions:
-//   ravelo_bench start|stop|flood|atlas|finish WORK_DIR
+//   ravelo_bench start|stop|flood|atlas|finish|first-data WORK_DIR
 // Each prints one line per figure. Linux only (reads /proc/self/status).
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "atlas_bench.h"
 #include "bench_support.h"
 #include "finish_bench.h"
+#include "first_data_bench.h"
 #include "flood_bench.h"
 #include "platform/process.h"
 #include "start_bench.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args = ravelo::platform::utf8_arguments(argc, argv);
   if (args.size() != 3) {
-    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish WORK_DIR");
+    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish|first-data WORK_DIR");
   }
   const std::string& what = args[1];
   const std::string& work_dir = args[2];
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     ravelo::bench::bench_finish(work_dir);
   } else if (what == "atlas") {
     ravelo::bench::bench_atlas();
+  } else if (what == "first-data") {
+    ravelo::bench::bench_first_data(work_dir);
   } else if (what == "flood") {
     ravelo::bench::bench_flood(work_dir);
   } else {

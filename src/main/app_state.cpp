@@ -1,22 +1,26 @@
 #include "main/app_state.h"
 
 #include "config/config_storage.h"
-#include "recorder/audio_devices.h"
 
 namespace ravelo {
 
 AppState build_app_state() {
   AppState state;
-  // The defaults list the devices of "ffmpeg"; with the stored program also
-  // "ffmpeg", that one listing serves both.
-  ListingMemo listings;
-  StoredConfig stored = read_stored_config([&listings] {
-    return default_config([&listings](std::string_view program) { return listings.list(program); });
+  // The defaults without their device listing, which runs in the background
+  // once the window is up; an empty device marks "take the first listed".
+  StoredConfig stored = read_stored_config([] {
+    ClientConfig defaults = default_config([](std::string_view) { return std::vector<AudioDevice>{}; });
+    defaults.audio_input.clear();
+    return defaults;
   });
   state.config = std::move(stored.config);
+  if (state.config.audio_input.empty()) {
+    state.config.audio_input = "default";
+    state.device_from_listing = true;
+  }
   state.settings_saves = SaveDebounce(state.config);
-  // The stored program text as it is, untrimmed.
-  state.audio_devices = with_default_device(listings.list(state.config.ffmpeg_path));
+  state.audio_devices = {{"default", "default"}};
+  state.startup_listing_pending = true;
   state.status = stored.notice.empty() ? "Bereit" : std::move(stored.notice);
   return state;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "config/client_config.h"
 #include "main/save_debounce.h"
 #include "recorder/device_listing.h"
+#include "main/redraw.h"
+#include "recorder/background_runner.h"
 #include "recorder/session.h"
 
 namespace ravelo {
@@ -20,20 +24,27 @@ struct AppState {
   std::vector<AudioDevice> audio_devices;
   std::optional<std::string> last_file;
   SaveDebounce settings_saves;  // from the settings as loaded; idle when default-made
+
+  // What the background is doing, for the drawing and the shortcut.
+  bool listing_devices = false;  // a device listing runs; the list shows that it searches
+  bool start_waiting = false;    // a start asked for during the listing runs after it
+  bool starting = false;         // FFmpeg is being started
+  bool finishing = false;        // a recording is being stopped and its file finished
+  // The first listing is still to be asked for (by the first frame).
+  bool startup_listing_pending = false;
+  // The configuration named no audio device: the first listed one is taken.
+  bool device_from_listing = false;
+  std::uint64_t recording_size = 0;  // the output file's length at the last frame
+  RedrawState redraw;
+
+  // Last, so that it goes first: its worker may still finish a recording,
+  // and its undelivered results point into this state.
+  std::unique_ptr<BackgroundRunner> runner = std::make_unique<BackgroundRunner>();
 };
 
-// Loads the configuration, lists the audio devices, status "Bereit" (or
-// what could not be read of the configuration).
+// Loads the configuration, status "Bereit" (or what could not be read of
+// the configuration); no FFmpeg runs here. The first frame asks for the
+// device listing.
 AppState build_app_state();
-
-inline void start_recording(AppState& s) {
-  s.status_details.clear();
-  start_recording(s.recording, s.config, s.status);
-}
-inline void stop_recording(AppState& s) {
-  s.status_details.clear();
-  stop_recording(s.recording, s.status, s.last_file);
-}
-inline void poll_recording(AppState& s) { poll_recording(s.recording, s.status, s.last_file, s.status_details); }
 
 }  // namespace ravelo

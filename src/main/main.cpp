@@ -2,6 +2,7 @@
 #include <string>
 
 #include "main/app_state.h"
+#include "main/background_actions.h"
 #include "main/settings_saving.h"
 #include "main/update.h"
 #include "main/widgets.h"
@@ -15,15 +16,18 @@ namespace {
 constexpr WindowOptions main_window{
     .title = "Ravelo", .width = 820, .height = 620, .min_width = 680, .min_height = 520};
 
+// Draws a frame only when asked to: after an event, or when the last frame
+// asked for one after a delay (a second of recording, settling after input).
 void run_frames(Window& window, AppState& state) {
+  bool woken_by_event = true;  // the first frame
   while (!window.close_requested() && !platform::console_end_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
     Ui ui(window.text_styles());
-    Frame frame{input, ui, std::nullopt};
+    Frame frame{input, ui, std::nullopt, woken_by_event};
     update(state, frame);
     window.end_frame();
-    window.wait(frame.repaint_after.value_or(repaint_interval));
+    woken_by_event = window.wait(frame.repaint_after);
   }
 }
 
@@ -37,15 +41,20 @@ int main() {
     ravelo::platform::report_start_failure("Ravelo", "Error: " + window.error().short_text());
     return 1;
   }
-  // Built once, after the window and its context exist, before the first frame.
+  // Built once, after the window and its context exist, before the first
+  // frame; it runs no FFmpeg, so the first frame follows at once.
   std::optional<ravelo::AppState> state(ravelo::build_app_state());
-  ravelo::platform::watch_console_end();
+  // Background results wake the loop (GLFW allows this from any thread),
+  // and so does the console's request to end.
+  state->runner->set_wake(&ravelo::Window::wake);
+  ravelo::platform::watch_console_end(&ravelo::Window::wake);
   ravelo::run_frames(**window, *state);
   ravelo::save_waiting_settings(*state);
-  // The window goes first; ending a running recording may take a moment.
-  // A close, or the console's request to end, saves it as a stop does.
+  // The window goes first; finishing a recording may take a moment, and the
+  // runner does it while the state goes. A close, or the console's request
+  // to end, saves it as a stop does.
+  ravelo::finish_at_exit(*state);
   window->reset();
-  ravelo::stop_recording(*state);
   state.reset();
   ravelo::platform::console_end_handled();
   return 0;

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "main/background_actions.h"
 #include "main/format.h"
 #include "platform/clock.h"
-#include "platform/fs.h"
 
 namespace ravelo {
 namespace {
@@ -19,18 +19,25 @@ std::uint64_t elapsed_seconds(platform::MonoTime started_at) {
       std::chrono::duration_cast<std::chrono::seconds>(now - started_at).count());
 }
 
+// The caption for the state, and whether a click does something.
+struct ButtonState {
+  const char* caption;
+  bool enabled;
+};
+
+ButtonState button_state(const AppState& state) {
+  if (state.finishing) return {"Wird gespeichert…", false};
+  if (state.starting || state.start_waiting) return {"Wird gestartet…", false};
+  if (state.recording) return {"Aufnahme stoppen", true};
+  return {"Aufnahme starten", true};
+}
+
 }  // namespace
 
 void draw_recording_controls(Ui& ui, AppState& state) {
   // One answer for the caption and the action of this frame.
-  const bool recording = state.recording.has_value();
-  if (ui.big_button(recording ? "Aufnahme stoppen" : "Aufnahme starten", "record")) {
-    if (recording) {
-      stop_recording(state);
-    } else {
-      start_recording(state);
-    }
-  }
+  const ButtonState button = button_state(state);
+  if (ui.big_button(button.caption, "record", button.enabled)) toggle_recording(state);
   ui.column_beside(button_height, state.recording ? 2 : 1,
                    [&] { draw_recording_status(ui, state); });
 }
@@ -40,10 +47,8 @@ void draw_recording_status(Ui& ui, const AppState& state) {
     ui.label("Keine aktive Aufnahme");
     return;
   }
-  const RecordingSession& session = *state.recording;
-  ui.label("Zeit: " + format_elapsed(elapsed_seconds(session.started_at())));
-  const auto length = platform::file_length(session.output_path());
-  ui.label("Größe: " + format_size(length ? *length : 0));
+  ui.label("Zeit: " + format_elapsed(elapsed_seconds(state.recording->started_at())));
+  ui.label("Größe: " + format_size(state.recording_size));
 }
 
 }  // namespace ravelo

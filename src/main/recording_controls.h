@@ -6,7 +6,8 @@
 namespace ravelo {
 
 // The start/stop button and, beside it, the state of the recording. A click
-// starts or stops at once, inside the frame.
+// asks the background to start or stop; while it does, the button says so
+// and cannot be clicked.
 void draw_recording_controls(Ui& ui, AppState& state);
 
 // "Keine aktive Aufnahme", or the elapsed time and the file's current size.

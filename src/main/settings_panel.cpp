@@ -7,6 +7,7 @@
 #include "config/config_storage.h"
 #include "recorder/audio_devices.h"
 #include "recorder/capture_command.h"
+#include "main/background_actions.h"
 
 namespace ravelo {
 namespace {
@@ -21,6 +22,8 @@ constexpr std::array<FpsChoice, 7> fps_choices{
 bool is_offered(std::uint32_t fps) {
   return std::ranges::find(fps_choices, fps, &FpsChoice::value) != fps_choices.end();
 }
+
+constexpr const char* searching_caption = "Suche Audiogeräte …";
 
 const std::array<std::string, 3> quality_levels{"Niedrig", "Mittel", "Hoch"};
 
@@ -64,15 +67,18 @@ std::string shown_device(const AppState& state) {
 
 void audio_source_row(Ui& ui, AppState& state) {
   ui.row_label("Audioquelle:");
-  std::vector<std::string> labels;
-  for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
-  if (auto clicked = ui.combo("##audio_source", shown_device(state), labels, "Neu erkennen")) {
-    choose(state.config.audio_input, state.audio_devices[*clicked].name);
+  if (state.listing_devices) {
+    // Nothing to choose from while the listing runs.
+    (void)ui.combo("##audio_source", searching_caption, {}, "Neu erkennen");
+  } else {
+    std::vector<std::string> labels;
+    for (const AudioDevice& device : state.audio_devices) labels.push_back(device.label);
+    if (auto clicked = ui.combo("##audio_source", shown_device(state), labels, "Neu erkennen")) {
+      choose(state.config.audio_input, state.audio_devices[*clicked].name);
+    }
   }
   ui.same_line();
-  if (ui.button("Neu erkennen")) {
-    take_detected_devices(state, detect_audio_devices(state.config.ffmpeg_path));
-  }
+  if (ui.button("Neu erkennen")) request_device_listing(state, ListingUse::redetect);
 }
 
 }  // namespace
@@ -81,15 +87,6 @@ std::string fps_label(std::uint32_t fps) {
   const std::uint32_t used = recording_fps(fps);
   if (used == fps) return std::to_string(fps);
   return std::to_string(fps) + " (begrenzt auf " + std::to_string(used) + ")";
-}
-
-void take_detected_devices(AppState& state, std::vector<AudioDevice> devices) {
-  state.audio_devices = std::move(devices);
-  const auto& list = state.audio_devices;
-  if (list.empty()) return;  // detect_audio_devices never gives an empty list
-  if (std::ranges::find(list, state.config.audio_input, &AudioDevice::name) == list.end()) {
-    state.config.audio_input = list.front().name;
-  }
 }
 
 void draw_recording_settings(Ui& ui, AppState& state) {

@@ -21,8 +21,4 @@ void draw_advanced_settings(Ui& ui, ClientConfig& config, std::string& status);
 // for one a recording clamps.
 std::string fps_label(std::uint32_t fps);
 
-// What "Neu erkennen" does with a fresh device list: it replaces the old
-// one, and `audio_input` stays only if the list holds it.
-void take_detected_devices(AppState& state, std::vector<AudioDevice> devices);
-
 }  // namespace ravelo

@@ -13,15 +13,16 @@ namespace ravelo {
 struct Frame {
   const FrameInput& input;
   Ui& ui;
-  // Set by the frame: run the next frame after this delay at the latest.
+  // Set by the frame: run the next frame after this delay at the latest;
+  // nothing: only when an event arrives.
   std::optional<std::chrono::milliseconds> repaint_after;
+  // The frame follows an event (input, a background result), not a timer.
+  bool input_arrived = true;
 };
 
-inline constexpr std::chrono::milliseconds repaint_interval{250};
-
-// One frame: the Ctrl+R shortcut, the check for an FFmpeg that ended by
-// itself, the window, and the request for the next frame. Runs between the
-// toolkit's new-frame and render calls.
+// One frame: the results of background work, the Ctrl+R shortcut, the watch
+// over a running recording, the window, and the request for the next frame.
+// Runs between the toolkit's new-frame and render calls; never waits.
 void update(AppState& state, Frame& frame);
 
 }  // namespace ravelo

@@ -299,11 +299,13 @@ void Ui::text_box(const char* id, std::string_view text, int max_lines) {
   note_tab_stop(ImGui::GetItemID(), true);
 }
 
-bool Ui::big_button(const char* caption, const char* id) {
+bool Ui::big_button(const char* caption, const char* id, bool enabled) {
   ImGui::PushFont(styles_.caption);
   note_glyphs(caption);
   const std::string label = std::string(caption) + "###" + id;
+  ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button(label.c_str(), ImVec2(points(220), points(56)));
+  ImGui::EndDisabled();
   ImGui::PopFont();
   note_item(caption, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());

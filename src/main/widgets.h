@@ -100,8 +100,9 @@ class Ui {
   // below three lines. Very long lines are broken to be drawable.
   void text_box(const char* id, std::string_view text, int max_lines);
   // The 220 x 56 button with its caption in the caption style. Its identity
-  // is `id`, so the keyboard focus stays on it when the caption changes.
-  bool big_button(const char* caption, const char* id);
+  // is `id`, so the keyboard focus stays on it when the caption changes; a
+  // disabled one is drawn dimmed and never reports a click.
+  bool big_button(const char* caption, const char* id, bool enabled = true);
 
   // After the frame's controls are drawn: moves the keyboard focus through
   // them in drawing order (see keyboard_navigation.h).

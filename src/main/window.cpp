@@ -153,12 +153,23 @@ void Window::end_frame() {
   glfwSwapBuffers(window_);
 }
 
-void Window::wait(std::chrono::milliseconds timeout) {
+bool Window::wait(std::optional<std::chrono::milliseconds> timeout) {
   if (atlas_->waiting()) {
     glfwPollEvents();
-    return;
+    return true;
   }
-  glfwWaitEventsTimeout(std::chrono::duration<double>(timeout).count());
+  if (!timeout) {
+    glfwWaitEvents();
+    return true;
+  }
+  // GLFW does not tell why the wait ended: one that ends clearly early had
+  // an event.
+  const double seconds = std::chrono::duration<double>(*timeout).count();
+  const double start = glfwGetTime();
+  glfwWaitEventsTimeout(seconds);
+  return glfwGetTime() - start < seconds * 0.9;
 }
+
+void Window::wake() { glfwPostEmptyEvent(); }
 
 }  // namespace ravelo

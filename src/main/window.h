@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/frame_input.h"
@@ -40,9 +41,12 @@ class Window {
   // characters it lacks.
   void begin_frame();
   void end_frame();
-  // Sleeps until an event arrives or `timeout` has passed; not at all when
-  // the glyph atlas waits to take in new characters.
-  void wait(std::chrono::milliseconds timeout);
+  // Sleeps until an event arrives or `timeout` has passed (nothing: until
+  // an event); not at all when the glyph atlas waits to take in new
+  // characters. True when an event (or the atlas) ended the wait.
+  bool wait(std::optional<std::chrono::milliseconds> timeout);
+  // Ends a wait from any thread (an empty event).
+  static void wake();
 
   const TextStyles& text_styles() const { return atlas_->styles(); }
 

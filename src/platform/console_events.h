@@ -11,8 +11,10 @@
 // nothing is watched and no request ever comes.
 namespace ravelo::platform {
 
-// Starts watching; later calls change nothing.
-void watch_console_end();
+// Starts watching; later calls change nothing. `wake` (may be null) is
+// called from the system's thread once a request came, so a main loop that
+// sleeps until an event looks at once.
+void watch_console_end(void (*wake)() = nullptr);
 
 // True once the console asked the program to end.
 bool console_end_requested();

@@ -2,7 +2,7 @@
 
 namespace ravelo::platform {
 
-void watch_console_end() {}
+void watch_console_end(void (*)()) {}
 bool console_end_requested() { return false; }
 void console_end_handled() {}
 

@@ -10,6 +10,7 @@ namespace ravelo::platform {
 namespace {
 
 std::atomic<bool> requested{false};
+std::atomic<void (*)()> wake_main_loop{nullptr};
 std::mutex handled_mutex;
 std::condition_variable handled_changed;
 bool handled = false;
@@ -25,6 +26,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT: {
       requested = true;
+      if (auto wake = wake_main_loop.load()) wake();
       std::unique_lock lock(handled_mutex);
       handled_changed.wait_for(lock, console_end_wait_limit, [] { return handled; });
       return TRUE;
@@ -36,7 +38,8 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-void watch_console_end() {
+void watch_console_end(void (*wake)()) {
+  wake_main_loop = wake;
   static const bool installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
   (void)installed;
 }

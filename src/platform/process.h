@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,15 +87,36 @@ class Child {
 };
 
 struct CompletedProcess {
-  std::string out;  // raw bytes
-  std::string err;  // raw bytes
+  std::string out;  // raw bytes, at most RunLimits::output_limit
+  std::string err;  // raw bytes, at most RunLimits::output_limit
   int exit_code = 0;
+  // The time limit passed: the program and what it started were ended, and
+  // exit_code means nothing.
+  bool timed_out = false;
+  // More output came than was kept.
+  bool output_cut = false;
+};
+
+struct RunLimits {
+  // How long the program may run; zero: no limit.
+  std::chrono::milliseconds time_limit{0};
+  // Bytes kept of each stream; what comes beyond is read and dropped.
+  std::size_t output_limit = static_cast<std::size_t>(-1);
+  // After the program's exit, how long its output is still read. A child it
+  // started may hold the pipes open for ever; that child is then ended too.
+  std::chrono::milliseconds drain_after_exit{200};
 };
 
 // Runs the program with stdin not connected, draining stdout and stderr at
-// the same time until both close and the child has exited.
+// the same time until both close and the child has exited, or until the
+// limits end it. The program runs in a group of its own (Linux: a process
+// group; Windows: a job object), so ending it ends what it started.
 Result<CompletedProcess> run_to_completion(std::string_view program,
-                                           std::span<const std::string> arguments);
+                                           std::span<const std::string> arguments,
+                                           const RunLimits& limits = {});
+
+// Where a program text leads: the file that spawn would start.
+Result<std::string> find_program(std::string_view program);
 
 // Folder that holds the running executable.
 std::string executable_dir();

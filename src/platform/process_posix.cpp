@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -96,7 +98,9 @@ void close_from(int first, int error_fd, int fallback_limit) {
 
 // Runs between fork and exec: async-signal-safe calls only.
 [[noreturn]] void exec_child(const char* path, char* const* argv, std::array<int, 3> streams,
-                             int error_fd, int death_signal, pid_t parent, int fd_limit) {
+                             int error_fd, int death_signal, pid_t parent, int fd_limit,
+                             bool own_group = false) {
+  if (own_group) ::setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -210,8 +214,10 @@ Result<int> wait_blocking(pid_t pid) {
   return exit_code_of(status);
 }
 
+// `bounded`: a run of run_to_completion, in a process group of its own and
+// killed when the thread that started it ends.
 Result<Spawned> spawn_process(std::string_view program, std::span<const std::string> arguments,
-                              const SpawnOptions& options) {
+                              const SpawnOptions& options, bool bounded = false) {
   ignore_sigpipe_once();
   auto path = resolve_program(program);
   if (!path) return fail(std::move(path.error()));
@@ -249,8 +255,11 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
     if (options.end_with_parent) {
       run_guardian(path->c_str(), argv.data(), streams, error_write.get(), parent, fd_limit);
     }
-    exec_child(path->c_str(), argv.data(), streams, error_write.get(), 0, parent, fd_limit);
+    exec_child(path->c_str(), argv.data(), streams, error_write.get(), bounded ? SIGKILL : 0,
+               parent, fd_limit, bounded);
   }
+  // Also here, so the group exists before anything could signal it.
+  if (bounded) ::setpgid(pid, pid);
 
   // Drop the child's ends so end of stream reaches us when the child exits.
   in->child_end.reset();
@@ -365,24 +374,58 @@ PipeEnd Child::take_stderr() { return impl_ ? std::move(impl_->err) : PipeEnd();
 
 // --- Whole runs and this process --------------------------------------------
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Whether the child has exited, without reaping it: while it is a zombie its
+// id, and so its process group's id, cannot be taken by another process.
+bool has_exited(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+int poll_timeout_ms(SteadyClock::duration left) {
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::clamp<long long>(ms, 0, 20));
+}
+
+}  // namespace
+
 Result<CompletedProcess> run_to_completion(std::string_view program,
-                                           std::span<const std::string> arguments) {
+                                           std::span<const std::string> arguments,
+                                           const RunLimits& limits) {
   SpawnOptions options;
   options.in = Stdio::null;
   options.out = Stdio::piped;
   options.err = Stdio::piped;
-  auto child = spawn_process(program, arguments, options);
+  auto child = spawn_process(program, arguments, options, /*bounded=*/true);
   if (!child) return fail(std::move(child.error()));
+
+  const auto started = SteadyClock::now();
+  const auto forever = SteadyClock::time_point::max();
+  const auto deadline = limits.time_limit.count() > 0 ? started + limits.time_limit : forever;
+  std::optional<SteadyClock::time_point> drain_end;
 
   CompletedProcess done;
   std::array<UniqueFd*, 2> pipes = {&child->out, &child->err};
   std::array<std::string*, 2> sinks = {&done.out, &done.err};
   std::optional<Error> read_error;
   std::array<char, 65536> buffer;
-  while (!read_error && (pipes[0]->is_open() || pipes[1]->is_open())) {
+  for (;;) {
+    const auto now = SteadyClock::now();
+    if (!drain_end && has_exited(child->pid)) drain_end = now + limits.drain_after_exit;
+    const bool open = pipes[0]->is_open() || pipes[1]->is_open();
+    if (read_error || (drain_end && (!open || now >= *drain_end))) break;
+    if (now >= deadline) {
+      done.timed_out = true;
+      break;
+    }
+    const auto until = std::min(deadline, drain_end.value_or(forever));
     // poll skips a negative descriptor, so a closed stream drops out.
     std::array<pollfd, 2> fds = {pollfd{pipes[0]->get(), POLLIN, 0}, pollfd{pipes[1]->get(), POLLIN, 0}};
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    if (::poll(fds.data(), fds.size(), poll_timeout_ms(until - now)) < 0) {
       if (errno != EINTR) read_error = last_os_error();
       continue;
     }
@@ -394,9 +437,18 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
       } else if (*n == 0) {
         pipes[i]->reset();
       } else {
-        sinks[i]->append(buffer.data(), *n);
+        const std::size_t room = limits.output_limit - std::min(limits.output_limit, sinks[i]->size());
+        if (*n > room) done.output_cut = true;
+        sinks[i]->append(buffer.data(), std::min(*n, room));
       }
     }
+  }
+  // Whatever is left of the group (the program past its time, or a child of
+  // it holding the pipes) is ended; the program is not reaped yet, so the
+  // group's id is still its own.
+  if (done.timed_out || pipes[0]->is_open() || pipes[1]->is_open()) {
+    ::kill(-child->pid, SIGKILL);
+    ::kill(child->pid, SIGKILL);
   }
   // Our read ends close before the wait, so a child still writing gets EPIPE
   // instead of blocking forever on a full pipe.
@@ -408,6 +460,8 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
   done.exit_code = *code;
   return done;
 }
+
+Result<std::string> find_program(std::string_view program) { return resolve_program(program); }
 
 std::string executable_dir() {
   static const std::string dir = [] {

@@ -1,10 +1,10 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -178,8 +178,9 @@ struct Spawned {
   Handle err;
 };
 
+// `own_job`: a job the child is put into instead of the parent-lifetime one.
 Result<Spawned> spawn_process(std::string_view program, std::span<const std::string> arguments,
-                              const SpawnOptions& options) {
+                              const SpawnOptions& options, HANDLE own_job = nullptr) {
   auto application = resolve_program(program);
   if (!application) return fail(std::move(application.error()));
   std::wstring command_line = wide(windows_command_line(program, arguments));
@@ -221,7 +222,9 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
   startup.StartupInfo.hStdError = inherited[2].get();
   startup.lpAttributeList = attributes.get();
 
-  const HANDLE job = options.end_with_parent ? parent_lifetime_job() : nullptr;
+  const HANDLE job = own_job != nullptr          ? own_job
+                     : options.end_with_parent ? parent_lifetime_job()
+                                               : nullptr;
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
   if (job != nullptr) flags |= CREATE_SUSPENDED;
   // A GUI program has no console to share: a console child (FFmpeg) would
@@ -369,54 +372,120 @@ PipeEnd Child::take_stderr() { return impl_ ? std::move(impl_->err) : PipeEnd();
 
 namespace {
 
-// Reads the pipe to its end; the first read error stops it.
-std::optional<Error> drain(PipeEnd& pipe, std::string& sink) {
-  std::vector<char> buffer(65536);
-  for (;;) {
-    auto n = pipe.read(buffer);
-    if (!n) return std::move(n.error());
-    if (*n == 0) return std::nullopt;
-    sink.append(buffer.data(), *n);
+using SteadyClock = std::chrono::steady_clock;
+
+// A job that ends its processes when its last handle closes; null when the
+// system gives none (the run then ends only the program itself).
+Handle kill_on_close_job() {
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    return Handle();
   }
+  return job;
+}
+
+// Reads what the pipe holds without blocking; closes it at its end. True
+// when something was read.
+Result<bool> read_available(Handle& pipe, std::string& sink, std::size_t limit, bool& cut) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(pipe.get(), nullptr, 0, nullptr, &available, nullptr)) {
+    if (GetLastError() != ERROR_BROKEN_PIPE) return fail(last_os_error());
+    pipe.reset();
+    return false;
+  }
+  if (available == 0) return false;
+  std::vector<char> buffer(std::min<DWORD>(available, 65536));
+  auto n = read_handle(pipe.get(), buffer);
+  if (!n) return fail(std::move(n.error()));
+  if (*n == 0) {
+    pipe.reset();
+    return false;
+  }
+  const std::size_t room = limit - std::min(limit, sink.size());
+  if (*n > room) cut = true;
+  sink.append(buffer.data(), std::min(*n, room));
+  return true;
 }
 
 }  // namespace
 
 Result<CompletedProcess> run_to_completion(std::string_view program,
-                                           std::span<const std::string> arguments) {
+                                           std::span<const std::string> arguments,
+                                           const RunLimits& limits) {
   SpawnOptions options;
   options.in = Stdio::null;
   options.out = Stdio::piped;
   options.err = Stdio::piped;
-  auto child = Child::spawn(program, arguments, options);
+  // Closing the job's handle, however this function is left (or this
+  // process ends), ends whatever is still in it.
+  Handle job = kill_on_close_job();
+  auto child = spawn_process(program, arguments, options, job.get());
   if (!child) return fail(std::move(child.error()));
 
+  const auto started = SteadyClock::now();
+  const auto forever = SteadyClock::time_point::max();
+  const auto deadline = limits.time_limit.count() > 0 ? started + limits.time_limit : forever;
+  std::optional<SteadyClock::time_point> drain_end;
+
   CompletedProcess done;
-  PipeEnd out = child->take_stdout();
-  PipeEnd err = child->take_stderr();
-  std::optional<Error> err_error;
-  std::optional<Error> out_error;
-  // Windows pipes have no readiness poll: standard error gets a thread of its
-  // own so that neither pipe can fill up and stall the child.
-  try {
-    std::thread err_reader([&] { err_error = drain(err, done.err); });
-    out_error = drain(out, done.out);
-    // Closing our end lets a child still writing fail instead of block.
-    out.close();
-    err_reader.join();
-  } catch (const std::system_error&) {
-    out.close();
-    err.close();
-    (void)child->wait();
-    return fail(Error("no thread for reading the child's output"));
+  std::array<Handle*, 2> pipes = {&child->out, &child->err};
+  std::array<std::string*, 2> sinks = {&done.out, &done.err};
+  std::optional<Error> read_error;
+  // Windows pipes have no readiness poll that covers both: each round takes
+  // what they hold, and waits a little when they held nothing.
+  for (;;) {
+    const auto now = SteadyClock::now();
+    if (!drain_end && WaitForSingleObject(child->process.get(), 0) == WAIT_OBJECT_0) {
+      drain_end = now + limits.drain_after_exit;
+    }
+    bool got = false;
+    for (std::size_t i = 0; i < 2 && !read_error; ++i) {
+      if (!*pipes[i]) continue;
+      auto read = read_available(*pipes[i], *sinks[i], limits.output_limit, done.output_cut);
+      if (!read) {
+        read_error = std::move(read.error());
+      } else {
+        got = got || *read;
+      }
+    }
+    const bool open = *pipes[0] || *pipes[1];
+    if (read_error || (drain_end && (!open || now >= *drain_end))) break;
+    if (now >= deadline) {
+      done.timed_out = true;
+      break;
+    }
+    if (!got) {
+      if (drain_end) {
+        Sleep(5);
+      } else {
+        (void)WaitForSingleObject(child->process.get(), 5);
+      }
+    }
   }
-  err.close();
-  auto code = child->wait();
-  if (out_error) return fail(std::move(*out_error));
-  if (err_error) return fail(std::move(*err_error));
-  if (!code) return fail(std::move(code.error()));
-  done.exit_code = *code;
+  if (done.timed_out || *pipes[0] || *pipes[1]) {
+    // The program itself too: a system that refused the job assignment
+    // leaves it outside the job.
+    if (job) TerminateJobObject(job.get(), 1);
+    TerminateProcess(child->process.get(), 1);
+  }
+  // Closing our ends lets a child still writing fail instead of block.
+  child->out.reset();
+  child->err.reset();
+  if (WaitForSingleObject(child->process.get(), INFINITE) != WAIT_OBJECT_0) return fail(last_os_error());
+  DWORD code = 0;
+  if (!GetExitCodeProcess(child->process.get(), &code)) return fail(last_os_error());
+  if (read_error) return fail(std::move(*read_error));
+  done.exit_code = static_cast<int>(code);
   return done;
+}
+
+Result<std::string> find_program(std::string_view program) {
+  auto path = resolve_program(program);
+  if (!path) return fail(std::move(path.error()));
+  return narrow(*path);
 }
 
 }  // namespace ravelo::platform

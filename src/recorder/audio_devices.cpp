@@ -4,8 +4,24 @@
 #include "platform/text.h"
 #include "recorder/device_listing.h"
 #include "recorder/ffmpeg_invocations.h"
+#include "recorder/ffmpeg_query.h"
 
 namespace ravelo {
+
+Result<std::vector<AudioDevice>> query_audio_devices(std::string_view program) {
+  return query_audio_devices(program, current_capture_backend(), ffmpeg_query_limits());
+}
+
+Result<std::vector<AudioDevice>> query_audio_devices(std::string_view program,
+                                                     const CaptureBackend& backend,
+                                                     const platform::RunLimits& limits) {
+  // The exit code means nothing here: the dshow listing exits 1 when it works.
+  const auto completed = run_ffmpeg_query(program, listing_arguments(backend.listing), limits);
+  if (!completed) return fail(completed.error());
+  const std::string text =
+      text::decode_utf8_lossy(completed->out) + text::decode_utf8_lossy(completed->err);
+  return parse_audio_devices(backend.listing, text);
+}
 
 std::vector<AudioDevice> list_audio_devices(std::string_view program) {
   return list_audio_devices(program, current_capture_backend());
@@ -13,13 +29,8 @@ std::vector<AudioDevice> list_audio_devices(std::string_view program) {
 
 std::vector<AudioDevice> list_audio_devices(std::string_view program,
                                             const CaptureBackend& backend) {
-  // The exit code means nothing here: the dshow listing exits 1 when it works.
-  const auto completed =
-      platform::run_to_completion(program, listing_arguments(backend.listing));
-  if (!completed) return {};
-  const std::string text =
-      text::decode_utf8_lossy(completed->out) + text::decode_utf8_lossy(completed->err);
-  return parse_audio_devices(backend.listing, text);
+  return query_audio_devices(program, backend, ffmpeg_query_limits())
+      .value_or(std::vector<AudioDevice>{});
 }
 
 std::vector<AudioDevice> detect_audio_devices(std::string_view program) {
@@ -29,14 +40,6 @@ std::vector<AudioDevice> detect_audio_devices(std::string_view program) {
 std::vector<AudioDevice> with_default_device(std::vector<AudioDevice> devices) {
   if (devices.empty()) devices.push_back({"default", "default"});
   return devices;
-}
-
-std::vector<AudioDevice> ListingMemo::list(std::string_view program) {
-  auto known = listings_.find(program);
-  if (known == listings_.end()) {
-    known = listings_.emplace(std::string(program), list_audio_devices(program)).first;
-  }
-  return known->second;
 }
 
 }  // namespace ravelo

@@ -18,10 +18,6 @@
 namespace ravelo {
 namespace {
 
-constexpr const char* not_found_message =
-    "FFmpeg wurde nicht gefunden. Unter Linux bitte ffmpeg installieren; unter Windows "
-    "ffmpeg.exe in den PATH legen oder den Pfad eintragen.";
-
 constexpr std::uint64_t mebibyte = 1024 * 1024;
 
 std::optional<std::uint64_t> env_megabytes(const char* name) {
@@ -124,7 +120,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
 
-  if (!probe_ffmpeg(program)) return fail(Error(not_found_message));
+  if (auto usable = ffmpeg_probes().check(program); !usable) return fail(std::move(usable.error()));
 
   if (!folder.empty()) {
     if (auto made = platform::create_directories(folder); !made) {
@@ -151,6 +147,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
   auto child = platform::Child::spawn(command.program, command.arguments, options);
   if (!child) {
     (void)platform::remove_file(command.output_path);
+    ffmpeg_probes().forget(program);
     return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
   }
 
@@ -185,6 +182,12 @@ RecordingOutcome end_recording(RecordingSession session, const ProgressSink& pro
     return {"Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text(), {}};
   }
   return conclude(session, RecordingEnd::stopped, std::nullopt, progress);
+}
+
+RecordingOutcome end_recording_for_low_disk(RecordingSession session, std::uint64_t free_bytes,
+                                            const ProgressSink& progress) {
+  (void)session.finish();
+  return conclude(session, RecordingEnd::low_disk, free_bytes, progress);
 }
 
 std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {

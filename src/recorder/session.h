@@ -110,6 +110,10 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
                                          const ThreadStarter& start_thread = start_detached_thread);
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress = {});
+// The stop for a drive that is filling up (`free_bytes` left), found by
+// RecordingSession::low_disk_space().
+RecordingOutcome end_recording_for_low_disk(RecordingSession session, std::uint64_t free_bytes,
+                                            const ProgressSink& progress = {});
 std::optional<RecordingOutcome> ended_recording(RecordingSession& session);
 
 // The fields of the application state that the session operations act on.

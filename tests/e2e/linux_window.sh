@@ -27,7 +27,7 @@ start_ravelo() {
      >"$home.out" 2>"$home.err") &
   pid=$!
   window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
-  # The state is built (two FFmpeg device listings) before the first frame.
+  # The device listing runs in the background after the first frame.
   sleep 3
   [ -n "$window" ] && xdotool windowfocus --sync "$window"
 }
@@ -39,6 +39,15 @@ close_and_wait() {
   wait "$pid"
   exit_code=$?
   pid=""
+}
+
+# A configuration for HOME that records with the fake FFmpeg into HOME/out.
+fake_ffmpeg_config() {
+  mkdir -p "$1/.config/ravelo"
+  cat >"$1/.config/ravelo/config.json" <<JSON
+{ "output_dir": "$1/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
+  "quality": "Mittel", "audio_input": "default" }
+JSON
 }
 
 streams_are_h264_and_aac() {
@@ -143,11 +152,7 @@ check "after FFmpeg ended by itself closing exits with 0" test "$exit_code" = 0
 # (the X connection, the OpenGL driver's files, the sound server...): the
 # fake FFmpeg lists what it holds open.
 home="$work/home-fds"
-mkdir -p "$home/.config/ravelo"
-cat >"$home/.config/ravelo/config.json" <<JSON
-{ "output_dir": "$home/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
-  "quality": "Mittel", "audio_input": "default" }
-JSON
+fake_ffmpeg_config "$home"
 export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_FD_REPORT="$work/fds.txt"
 start_ravelo "$home"
 ctrl_r
@@ -162,6 +167,58 @@ ctrl_r
 close_and_wait
 unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FD_REPORT
 check "after the fd check closing exits with 0" test "$exit_code" = 0
+
+# --- an FFmpeg that never answers: the window draws at once and shows that
+# it searches for devices; the listing is ended after its time and says why
+home="$work/home-hanging"
+fake_ffmpeg_config "$home"
+export FAKE_FFMPEG_SLEEP_MS=600000 FAKE_FFMPEG_HEARTBEAT_FILE="$work/hang-beat"
+(cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" "$ravelo" >"$home.out" 2>"$home.err") &
+pid=$!
+window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+sleep 0.5
+import -window root "$shots/searching.png"
+# The old window stayed black while it waited: a drawn one has texts and
+# widgets, so many colours.
+window_drawn() {
+  local colours
+  colours=$(convert "$1" -format '%k' info: 2>/dev/null)
+  [ "${colours:-0}" -gt 20 ]
+}
+check "with a hanging FFmpeg the window draws at once" window_drawn "$shots/searching.png"
+check "the hanging listing runs" test -s "$work/hang-beat"
+beat_stopped() {
+  local before
+  before=$(stat -c %s "$work/hang-beat")
+  sleep 0.3
+  [ "$(stat -c %s "$work/hang-beat")" = "$before" ]
+}
+check "the hanging listing is ended after its time" wait_for 10 beat_stopped
+sleep 0.3
+import -window root "$shots/not-responding.png"
+unset FAKE_FFMPEG_SLEEP_MS FAKE_FFMPEG_HEARTBEAT_FILE
+close_and_wait
+check "after a hanging FFmpeg closing exits with 0" test "$exit_code" = 0
+
+# --- a stop that takes its time: the button says it saves, and a close
+# meanwhile still ends with a finished file
+home="$work/home-finishing"
+fake_ffmpeg_config "$home"
+fixtures="$here/../fuzz/corpus/mp4_reader"
+export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_FINISH_MS=3000
+export FAKE_FFMPEG_RECORD_FROM="$fixtures/fragmented.mp4" FAKE_FFMPEG_COPY_FROM="$fixtures/faststart.mp4"
+start_ravelo "$home"
+ctrl_r
+sleep 1.5
+ctrl_r
+sleep 0.5
+import -window root "$shots/finishing.png"
+close_and_wait
+unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FINISH_MS FAKE_FFMPEG_RECORD_FROM FAKE_FFMPEG_COPY_FROM
+check "closing while saving exits with 0" test "$exit_code" = 0
+# The finishing copy's result, in place of the fragmented recording.
+finished_file() { cmp -s "$fixtures/faststart.mp4" "$home"/out/ravelo-*.mp4; }
+check "closing while saving leaves the finished file" finished_file
 
 # --- texts beyond ASCII (Chinese, Greek, ™ from fallback fonts) at the
 # minimum size, advanced section open; a setting changed with the mouse is
@@ -183,7 +240,7 @@ stored_fps_is() {
     "$home/.config/ravelo/config.json" "$1" 2>/dev/null
 }
 # Onto the frame rate choice "30".
-xdotool mousemove --window "$window" 57 168 click 1
+xdotool mousemove --window "$window" 132 168 click 1
 check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
 sleep 0.5

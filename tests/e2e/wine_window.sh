@@ -23,13 +23,15 @@ source "$here/../../scripts/wine.sh"
 use_services "$work/services"
 trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
 
-# The ffmpeg.exe processes of this prefix (wine shows the Windows path).
-our_ffmpeg() {
+# The processes of this prefix running the named exe (wine shows the
+# Windows path).
+ours_named() {
   local p
-  for p in $(pgrep -f 'ffmpeg\.exe'); do
+  for p in $(pgrep -f "$1"); do
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
 }
+our_ffmpeg() { ours_named '[^_]ffmpeg\.exe'; }
 no_ffmpeg_left() { [ -z "$(our_ffmpeg)" ]; }
 
 unset WINEPREFIX  # never the caller's prefix, also not in stop_wine
@@ -76,6 +78,56 @@ exit_code=$?
 pid=""
 check "closing the window exits with 0" test "$exit_code" = 0
 check "no FFmpeg is left" no_ffmpeg_left
+
+# --- the fake FFmpeg beside ravelo.exe: a listing that hangs leaves the
+# window drawn and searching, then it says FFmpeg does not answer; a slow
+# stop shows the saving state, and a close meanwhile keeps the finished file
+start_with_fake() {
+  (cd "$bin" && exec timeout 300 wine ./ravelo.exe >"$work/ravelo.out" 2>"$work/ravelo.err") &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
+}
+close_and_reap() {
+  close_window "$window"
+  wait_for 30 is_gone "$pid"
+  wait "$pid"
+  exit_code=$?
+  pid=""
+}
+mkdir -p "$(dirname "$config")"
+echo '{"ffmpeg_path": "fake_ffmpeg", "fps": 30, "quality": "Mittel", "audio_input": "default"}' \
+  >"$config"
+export FAKE_FFMPEG_SLEEP_MS=600000
+start_with_fake
+sleep 1.5
+import -window root "$shots/wine-searching.png"
+no_fake_left() { [ -z "$(ours_named '^fake_ffmpeg ')" ]; }
+check "the hanging listing runs" eval '! no_fake_left'
+check "the hanging listing is ended after its time" wait_for 15 no_fake_left
+sleep 0.5
+import -window root "$shots/wine-not-responding.png"
+unset FAKE_FFMPEG_SLEEP_MS
+close_and_reap
+check "after a hanging FFmpeg closing exits with 0" test "$exit_code" = 0
+
+# Wine's Z: drive reaches the repository's MP4 fixtures.
+fixtures=$(cd "$here/../fuzz/corpus/mp4_reader" && pwd)
+export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_FINISH_MS=4000
+export FAKE_FFMPEG_RECORD_FROM="Z:$fixtures/fragmented.mp4" FAKE_FFMPEG_COPY_FROM="Z:$fixtures/faststart.mp4"
+start_with_fake
+sleep 4
+xdotool windowfocus --sync "$window"
+ctrl_r
+sleep 2
+ctrl_r
+sleep 1
+import -window root "$shots/wine-finishing.png"
+close_and_reap
+unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FINISH_MS FAKE_FFMPEG_RECORD_FROM FAKE_FFMPEG_COPY_FROM
+check "closing while saving exits with 0" test "$exit_code" = 0
+# The finishing copy's result, in place of the fragmented recording.
+finished_file() { cmp -s "$fixtures/faststart.mp4" "$WINEPREFIX"/drive_c/users/*/Videos/Ravelo/ravelo-*.mp4; }
+check "closing while saving leaves the finished file" finished_file
 
 echo "# screenshots in $shots"
 finish_checks

@@ -57,9 +57,12 @@ void write_reports(const std::vector<std::string>& args) {
     (void)platform::write_file(*path, lines);
   }
   if (const auto path = platform::get_env("FAKE_FFMPEG_RUN_LOG")) {
-    // One line per run, so tests can count how often the program was started.
+    // One line per run, so tests can count how often the program was started
+    // and for what: "run" and the arguments, each after a space.
+    std::string line = "run";
+    for (const auto& arg : args) line += " " + arg;
     std::ofstream(std::filesystem::path(std::u8string(path->begin(), path->end())), std::ios::app)
-        << "run\n";
+        << line << "\n";
   }
   if (const auto path = platform::get_env("FAKE_FFMPEG_PID_FILE")) {
     (void)platform::write_file(*path, std::to_string(platform::current_process_id()));
@@ -96,7 +99,12 @@ int print_mode() {
   }
   // Alternating chunks: a parent that drains only one pipe gets stuck.
   constexpr long long chunk = 64 * 1024;
+  // A negative count: output without end.
   long long out_left = env_number("FAKE_FFMPEG_STDOUT_BYTES").value_or(0);
+  const bool endless = out_left < 0;
+  if (endless) {
+    for (;;) write_filler(true, chunk);
+  }
   long long err_left = env_number("FAKE_FFMPEG_STDERR_BYTES").value_or(0);
   while (out_left > 0 || err_left > 0) {
     if (out_left > 0) {
@@ -246,21 +254,56 @@ int copy_mode(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Sleeps; with FAKE_FFMPEG_HEARTBEAT_FILE set, appends a byte to it every
+// 50 ms, so a test can tell that this process still lives.
+void sleep_with_heartbeat(milliseconds length) {
+  const auto heartbeat = platform::get_env("FAKE_FFMPEG_HEARTBEAT_FILE");
+  const auto end = Clock::now() + length;
+  while (Clock::now() < end) {
+    if (heartbeat) {
+      std::ofstream(std::filesystem::path(std::u8string(heartbeat->begin(), heartbeat->end())),
+                    std::ios::app)
+          << '.';
+    }
+    platform::sleep_ms(50);
+  }
+}
+
+// A copy of this program that inherits the standard streams and sleeps, so
+// they stay open after this process has exited; its heartbeat goes to the file.
+void start_holder(const std::string& heartbeat_file) {
+  platform::unset_env("FAKE_FFMPEG_HOLDER_FILE");
+  platform::set_env("FAKE_FFMPEG_HEARTBEAT_FILE", heartbeat_file);
+  platform::set_env("FAKE_FFMPEG_SLEEP_MS", "600000");
+  platform::unset_env("FAKE_FFMPEG_RUN_LOG");
+  const std::string self = platform::join_path(platform::executable_dir(), "fake_ffmpeg");
+  const std::vector<std::string> args = {"-version"};
+  (void)platform::Child::spawn(self, args, platform::SpawnOptions{});
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args = platform::utf8_arguments(argc, argv);
   if (!args.empty()) args.erase(args.begin());
   write_reports(args);
-
-  if (args.size() == 1 && args[0] == "-version") {
-    (void)platform::write_stdout("ffmpeg version fake\n");
-    return env_exit_code("FAKE_FFMPEG_VERSION_EXIT", 0);
-  }
+  const bool version = args.size() == 1 && args[0] == "-version";
   // A device listing always prints, so a program set up to record still
   // lets the recorder start (it lists devices first).
   const bool listing = std::find_if(args.begin(), args.end(), [](const std::string& a) {
                          return a == "-list_devices" || a == "-sources";
                        }) != args.end();
-  if (listing || env_text("FAKE_FFMPEG_MODE") != "record") return print_mode();
+  const bool recording = !version && !listing && env_text("FAKE_FFMPEG_MODE") == "record";
+  // A slow or hanging probe or listing (the recording has its own timings).
+  if (const auto sleep = env_number("FAKE_FFMPEG_SLEEP_MS"); sleep && !recording) {
+    sleep_with_heartbeat(milliseconds(*sleep));
+  }
+  // After the sleep: the holder's settings change this process's environment.
+  if (const auto path = platform::get_env("FAKE_FFMPEG_HOLDER_FILE")) start_holder(*path);
+
+  if (version) {
+    (void)platform::write_stdout("ffmpeg version fake\n");
+    return env_exit_code("FAKE_FFMPEG_VERSION_EXIT", 0);
+  }
+  if (!recording) return print_mode();
   if (is_copy(args)) return copy_mode(args);
   if (args.empty()) {
     (void)platform::write_stderr("fake ffmpeg: no output file given\n");

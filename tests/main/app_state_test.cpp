@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "config/config_storage.h"
 #include "main/app_state.h"
+#include "main/background_actions.h"
+#include "recorder/ffmpeg_probe.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 #include "test_support.h"
@@ -17,9 +19,19 @@ namespace {
 
 using testing::EnvGuard;
 using testing::TempDir;
+using namespace std::chrono_literals;
 
-std::size_t count_lines(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+// The lines of the fake's run log that hold `word` among the arguments.
+std::size_t count_runs_with(const std::string& log, const std::string& word) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    if ((log.substr(start, end - start) + " ").find(" " + word + " ") != std::string::npos) ++count;
+    start = end + 1;
+  }
+  return count;
 }
 
 // Startup with "ffmpeg" on the search path being the fake, which lists two
@@ -46,7 +58,9 @@ class BuildAppStateTest : public ::testing::Test {
   }
 
   std::string config_file() const { return platform::join_path(dir_.file("config"), "ravelo/config.json"); }
-  std::size_t runs() const { return count_lines(testing::read_file_bytes(dir_.file("runs.log"))); }
+  std::size_t runs(const std::string& word) const {
+    return count_runs_with(testing::read_file_bytes(dir_.file("runs.log")), word);
+  }
 
   TempDir dir_;
   EnvGuard home_;
@@ -57,7 +71,10 @@ class BuildAppStateTest : public ::testing::Test {
   EnvGuard runs_;
 };
 
-TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
+// The state comes back before any FFmpeg runs; the first frame asks for the
+// listing, whose result fills in the list (and the device, when the
+// configuration named none).
+TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgramInTheBackground) {
   const std::vector<AudioDevice> listed = {{"sink_a.monitor", "Monitor of A"},
                                            {"sink_b.monitor", "Monitor of B"}};
   const std::vector<AudioDevice> only_default = {{"default", "default"}};
@@ -67,29 +84,36 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
     std::string ffmpeg_path;          // expected
     std::string audio_input;          // expected
     std::vector<AudioDevice> devices;
-    std::size_t listing_runs;
-    const char* notice = nullptr;  // what the status names instead of "Bereit"
+    std::string status;            // "Bereit", or a listing's failure
+    const char* notice = nullptr;  // what the status names about the configuration instead
   };
   const std::string missing = dir_.file("no-such-ffmpeg");
   const std::string fake = testing::fake_ffmpeg_path();
+  const auto not_started = [](const std::string& program) {
+    return "Audiogeräte konnten nicht erkannt werden: FFmpeg kann nicht gestartet werden: " +
+           program + ": " + platform::os_error(platform::error_code_not_found()).short_text();
+  };
   const Case cases[] = {
-      {"first start: defaults, one listing serves both", std::nullopt, "ffmpeg", "sink_a.monitor",
-       listed, 1},
-      {"stored \"ffmpeg\": still one listing",
+      {"first start: defaults, the first listed device", std::nullopt, "ffmpeg", "sink_a.monitor",
+       listed, "Bereit"},
+      {"stored \"ffmpeg\"",
        R"({"ffmpeg_path": "ffmpeg", "audio_input": "sink_b.monitor", "fps": 30})", "ffmpeg",
-       "sink_b.monitor", listed, 1},
+       "sink_b.monitor", listed, "Bereit"},
       {"invalid JSON: defaults, and the status says so", "{\"fps\": 30,", "ffmpeg",
-       "sink_a.monitor", listed, 1, "nicht lesbar (kein gültiges JSON-Objekt)"},
+       "sink_a.monitor", listed, "", "nicht lesbar (kein gültiges JSON-Objekt)"},
       {"one unusable value: the rest is kept, and the status names it",
-       R"({"fps": -5, "audio_input": "sink_b.monitor"})", "ffmpeg", "sink_b.monitor", listed, 1,
+       R"({"fps": -5, "audio_input": "sink_b.monitor"})", "ffmpeg", "sink_b.monitor", listed, "",
        "Werte nicht lesbar (fps)"},
-      {"a missing program: only \"default\"",
+      {"no device stored: the first listed", R"({"fps": 30})", "ffmpeg", "sink_a.monitor", listed,
+       "Bereit"},
+      {"a missing program: only \"default\", and why",
        "{\"ffmpeg_path\": \"" + missing + "\", \"audio_input\": \"x\"}", missing, "x",
-       only_default, 1},
+       only_default, not_started(missing)},
       {"a blank before the name is kept, so nothing is found",
-       R"({"ffmpeg_path": " ffmpeg", "audio_input": "x"})", " ffmpeg", "x", only_default, 1},
-      {"another program is listed on its own",
-       "{\"ffmpeg_path\": \"" + fake + "\", \"audio_input\": \"x\"}", fake, "x", listed, 2},
+       R"({"ffmpeg_path": " ffmpeg", "audio_input": "x"})", " ffmpeg", "x", only_default,
+       not_started(" ffmpeg")},
+      {"another program", "{\"ffmpeg_path\": \"" + fake + "\", \"audio_input\": \"x\"}", fake,
+       "x", listed, "Bereit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -100,7 +124,15 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
       testing::write_file_bytes(config_file(), *c.file);
     }
 
+    ffmpeg_probes().forget("ffmpeg");
+    ffmpeg_probes().forget(fake);
     AppState state = build_app_state();
+    EXPECT_EQ(runs("-sources") + runs("-version"), 0u) << "FFmpeg ran before the first frame";
+    watch_background(state);
+    EXPECT_TRUE(state.listing_devices);
+    ASSERT_TRUE(state.runner->wait_idle(10s));
+    state.runner->deliver();
+    EXPECT_FALSE(state.listing_devices);
 
     if (c.notice) {
       EXPECT_TRUE(state.status.starts_with("Konfiguration " + config_file()) &&
@@ -109,14 +141,18 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgram) {
                   state.status.find(config_file() + ".invalid") != std::string::npos)
           << state.status;
     } else {
-      EXPECT_EQ(state.status, "Bereit");
+      EXPECT_EQ(state.status, c.status);
     }
     EXPECT_FALSE(state.recording);
     EXPECT_FALSE(state.last_file);
     EXPECT_EQ(state.config.ffmpeg_path, c.ffmpeg_path);
     EXPECT_EQ(state.config.audio_input, c.audio_input);
     EXPECT_EQ(state.audio_devices, c.devices);
-    EXPECT_EQ(runs(), c.listing_runs);
+    // A program that lists is probed right after, so a start need not.
+    const bool lists = c.notice || c.status == "Bereit";
+    const std::size_t fake_runs = lists ? 1u : 0u;
+    EXPECT_EQ(runs("-sources"), fake_runs) << "one listing per start";
+    EXPECT_EQ(runs("-version"), fake_runs);
     // The defaults' folder exists; the configuration is not written at start.
     EXPECT_TRUE(platform::is_directory(dir_.file("home") + "/Videos/Ravelo"));
     if (c.file) {

@@ -71,6 +71,7 @@ class Faults : public UiTest {
 
   void record_and_stop_in_window() {
     ui_.click("Aufnahme starten");
+    ASSERT_TRUE(ui_.settle());
     ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
     // Until the file holds a picture: a stop before that saves nothing.
     const std::string path = ui_.state.recording->output_path();
@@ -82,6 +83,7 @@ class Faults : public UiTest {
         10s));
     ui_.frame();
     ui_.click("Aufnahme stoppen");
+    ASSERT_TRUE(ui_.settle());
     EXPECT_FALSE(ui_.state.recording);
     EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
   }
@@ -101,11 +103,12 @@ TEST_F(Faults, ReadOnlyConfigurationFolderKeepsFileAndEdits) {
   EXPECT_EQ(ui_.state.config.fps, 120u);
 
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   EXPECT_EQ(ui_.state.status,
             "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text);
-  ui_.frame();
   ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
   EXPECT_EQ(read_file_bytes(config_file()), earlier);
 }
@@ -137,6 +140,7 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
   ASSERT_EQ(ui_.state.status, "Konfiguration gespeichert.");
 
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   ASSERT_TRUE(frames_until_idle(30s)) << "FFmpeg kept running on a full disk";
   EXPECT_NE(ui_.state.status.find("Der Datenträger ist voll"), std::string::npos)
@@ -163,6 +167,7 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
   const std::string pid_file = dir_.file("pid");
   set("FAKE_FFMPEG_PID_FILE", pid_file);
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   ASSERT_TRUE(wait_until([&] { return !read_file_bytes(pid_file).empty(); }, 5s));
   const std::string path = ui_.state.recording->output_path();

@@ -89,10 +89,12 @@ TEST_F(Tabbing, TheKeyThatStartsAlsoStops) {
     tab();
     ASSERT_EQ(focused(), "Aufnahme starten");
     ui_.press_key(c.key);
+    ASSERT_TRUE(ui_.settle());
     ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
     ui_.frame();
     EXPECT_EQ(focused(), "Aufnahme stoppen") << "the focus left the button";
     ui_.press_key(c.key);
+    ASSERT_TRUE(ui_.settle());
     EXPECT_FALSE(ui_.state.recording);
     EXPECT_TRUE(ui_.state.last_file) << ui_.state.status;
   }

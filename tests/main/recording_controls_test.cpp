@@ -19,25 +19,57 @@ using RecordingControls = testing::UiTest;
 TEST_F(RecordingControls, AClickStartsAndAClickStops) {
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
-  // The frame of the click shows its outcome; the caption follows a frame later.
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
   EXPECT_FALSE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_EQ(texts_starting("Größe: ").size(), 1u);
-  ui_.frame();
   EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
   const std::string path = ui_.state.recording->output_path();
 
   ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
   EXPECT_FALSE(ui_.state.recording);
   EXPECT_EQ(ui_.state.status, "Aufnahme gespeichert: " + path);
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
-  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+// The start waits on a probe that sleeps, the stop on an FFmpeg that takes
+// its time to finish: meanwhile frames are drawn, the button says what is
+// under way, and neither it nor Ctrl+R does anything.
+TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGoOn) {
+  set("FAKE_FFMPEG_SLEEP_MS", "1000");
+  set("FAKE_FFMPEG_FINISH_MS", "1500");
+  struct Phase {
+    const char* click;
+    const char* busy_caption;
+    const char* status_start;
+  };
+  const Phase phases[] = {
+      {"Aufnahme starten", "Wird gestartet…", "Aufnahme läuft: "},
+      {"Aufnahme stoppen", "Wird gespeichert…", "Aufnahme gespeichert: "},
+  };
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.click);
+    const bool was_recording = ui_.state.recording.has_value();
+    ui_.click(phase.click);
+    ui_.frame();
+    ASSERT_TRUE(ui_.shows(phase.busy_caption)) << "the job ended before a frame was drawn";
+    ui_.click(phase.busy_caption);
+    ui_.frame(testing::ctrl_with({testing::r_press()}));
+    ui_.frame(FrameInput{{testing::r_release()}});
+    EXPECT_TRUE(ui_.shows(phase.busy_caption)) << "still busy: the job sleeps";
+    ASSERT_TRUE(ui_.settle());
+    EXPECT_NE(ui_.state.recording.has_value(), was_recording) << "one toggle, not more";
+    EXPECT_TRUE(starts_with(ui_.state.status, phase.status_start)) << ui_.state.status;
+  }
   EXPECT_TRUE(ui_.shows("Aufnahme starten"));
 }
 
 TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   std::this_thread::sleep_for(1100ms);
   ui_.frame();
@@ -52,10 +84,10 @@ TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
 TEST_F(RecordingControls, AFailedStartKeepsTheStartButton) {
   ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   EXPECT_FALSE(ui_.state.recording);
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme konnte nicht gestartet werden: "));
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
-  ui_.frame();
   EXPECT_TRUE(ui_.shows("Aufnahme starten"));
 }
 
@@ -66,17 +98,24 @@ TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
   set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);
   ui_.click("Aufnahme starten");
-  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.recording && !ui_.state.finishing;
+      },
+      10s));
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
   set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);
   set("FAKE_FFMPEG_RECORD_FROM", testing::mp4_fixture("fragmented.mp4"));
   ui_.frame();
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   const std::string path = ui_.state.recording->output_path();
-  ui_.frame();
   ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_FALSE(ui_.state.recording);
   EXPECT_EQ(texts_starting("Letzte Datei:"), std::vector<std::string>{"Letzte Datei: " + path});
   // Below the status line.

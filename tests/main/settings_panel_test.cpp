@@ -138,6 +138,7 @@ TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
     ui_.state.config.audio_input = c.before;
     ui_.frame();
     ui_.click("Neu erkennen");
+    ASSERT_TRUE(ui_.settle());
     const std::vector<AudioDevice> listed =
         platform::is_windows ? std::vector<AudioDevice>{{"Eins", "Eins"}, {"Zwei", "Zwei"}}
                              : std::vector<AudioDevice>{{"Eins", "First"}, {"Zwei", "Second"}};
@@ -147,15 +148,52 @@ TEST_F(SettingsPanel, RedetectKeepsAListedDeviceAndOtherwiseTakesTheFirst) {
   }
 }
 
-TEST_F(SettingsPanel, RedetectWithoutAWorkingFfmpegLeavesDefault) {
-  ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
-  ui_.state.config.audio_input = "Mikrofon";
-  ui_.state.audio_devices = {{"Mikrofon", "Mikrofon"}};
+// A listing that fails, or finds nothing, leaves the list and the choice
+// as they were, and says why.
+TEST_F(SettingsPanel, RedetectThatFailsKeepsTheListAndTheChosenDevice) {
+  const std::string missing = dir_.file("no-such-ffmpeg");
+  struct Case {
+    const char* why;
+    std::string program;
+    std::string status_start;
+  };
+  const Case cases[] = {
+      {"missing program", missing,
+       "Audiogeräte konnten nicht erkannt werden: FFmpeg kann nicht gestartet werden: " + missing},
+      {"nothing listed", testing::fake_ffmpeg_path(), "Keine Audiogeräte gefunden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ui_.state.config.ffmpeg_path = c.program;
+    ui_.state.config.audio_input = "Mikrofon";
+    ui_.state.audio_devices = {{"Mikrofon", "Mikrofon"}, {"Headset", "Headset"}};
+    ui_.frame();
+    ui_.click("Neu erkennen");
+    ASSERT_TRUE(ui_.settle());
+    EXPECT_EQ(ui_.state.audio_devices,
+              (std::vector<AudioDevice>{{"Mikrofon", "Mikrofon"}, {"Headset", "Headset"}}));
+    EXPECT_EQ(ui_.state.config.audio_input, "Mikrofon");
+    EXPECT_TRUE(testing::starts_with(ui_.state.status, c.status_start)) << ui_.state.status;
+  }
+}
+
+// While the listing runs the list says it is searching; the chosen device
+// comes back with the result.
+TEST_F(SettingsPanel, TheListShowsThatItSearchesWhileTheListingRuns) {
+  list_two_devices();
+  set("FAKE_FFMPEG_SLEEP_MS", "1500");
+  ui_.state.config.audio_input = "Zwei";
   ui_.frame();
   ui_.click("Neu erkennen");
-  EXPECT_EQ(ui_.state.audio_devices, (std::vector<AudioDevice>{{"default", "default"}}));
-  EXPECT_EQ(ui_.state.config.audio_input, "default");
-  EXPECT_EQ(ui_.state.status, "Bereit");
+  ui_.frame();
+  EXPECT_TRUE(ui_.state.listing_devices);
+  EXPECT_TRUE(ui_.shows("Suche Audiogeräte …"));
+  const std::string zwei = platform::is_windows ? "Zwei" : "Second";  // its label
+  EXPECT_FALSE(ui_.shows(zwei));
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.shows("Suche Audiogeräte …"));
+  EXPECT_TRUE(ui_.shows(zwei));
+  EXPECT_EQ(ui_.state.audio_devices.size(), 2u);
 }
 
 TEST_F(SettingsPanel, SaveWritesTheConfigurationAndSaysSo) {

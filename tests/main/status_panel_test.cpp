@@ -55,10 +55,11 @@ TEST_F(StatusPanel, AFailureShowsItsCauseAndTheWholeLogBehindDetails) {
 
 TEST_F(StatusPanel, NoDetailsWithoutAFailure) {
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   ui_.frame();
   ui_.click("Aufnahme stoppen");
-  ui_.frame();
+  ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
   EXPECT_FALSE(ui_.shows("Details"));
 }
@@ -68,6 +69,7 @@ TEST_F(StatusPanel, ANewStartTakesTheDetailsAway) {
   ASSERT_TRUE(ui_.shows("Details"));
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "60000");
   ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   EXPECT_FALSE(ui_.shows("Details"));
 }

@@ -35,7 +35,20 @@ UiHarness::~UiHarness() {
   ImGui::DestroyContext();
 }
 
-void UiHarness::frame(const FrameInput& input) {
+void UiHarness::frame(const FrameInput& input) { run_frame(input, true); }
+
+void UiHarness::timer_frame() { run_frame({}, false); }
+
+bool UiHarness::settle() {
+  const bool idle = state.runner->wait_idle(std::chrono::seconds(20));
+  frame();
+  // A result may have asked for more (a start waiting for the listing).
+  const bool still_idle = state.runner->wait_idle(std::chrono::seconds(20));
+  frame();
+  return idle && still_idle;
+}
+
+void UiHarness::run_frame(const FrameInput& input, bool input_arrived) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(width_, height_);
   io.DeltaTime = 1.0f / 60.0f;
@@ -62,7 +75,7 @@ void UiHarness::frame(const FrameInput& input) {
   prepare_keyboard_navigation(io);
   ImGui::NewFrame();
   Ui ui(atlas_->styles(), &drawn);
-  Frame frame{input, ui, std::nullopt};
+  Frame frame{input, ui, std::nullopt, input_arrived};
   update(state, frame);
   ImGui::Render();
   repaint_after = frame.repaint_after;

@@ -27,6 +27,12 @@ class UiHarness {
   // callbacks would pass them on. Before it, as the window does, the glyph
   // atlas takes in characters the previous frames needed.
   void frame(const FrameInput& input = {});
+  // A frame the loop would draw for its own timer, with no event before it.
+  void timer_frame();
+  // Waits (up to 20 s) until the background has nothing left to do, then
+  // runs two frames: one takes the results, the next shows the captions.
+  // False when the background did not finish in time.
+  bool settle();
   // Moves onto the item drawn last frame with this text (at `x_fraction`
   // of its width), presses and releases the primary button: three frames.
   void click(std::string_view text, float x_fraction = 0.5f);
@@ -48,6 +54,8 @@ class UiHarness {
   std::optional<std::chrono::milliseconds> repaint_after;  // of the last frame
 
  private:
+  void run_frame(const FrameInput& input, bool input_arrived);
+
   float width_;
   float height_;
   std::unique_ptr<TextAtlas> atlas_;

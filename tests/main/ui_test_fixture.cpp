@@ -1,5 +1,7 @@
 #include "ui_test_fixture.h"
 
+#include "recorder/ffmpeg_probe.h"
+
 namespace ravelo::testing {
 UiTest::UiTest(float width, float height) : ui_(width, height) {
   set("HOME", dir_.file("home"));
@@ -16,6 +18,8 @@ UiTest::UiTest(float width, float height) : ui_(width, height) {
   config.quality = "Mittel";
   config.audio_input = "default";
   ui_.state.audio_devices = {{"default", "default"}};
+  // Each test sees the fake as new, whatever an earlier one made of it.
+  ffmpeg_probes().forget(config.ffmpeg_path);
   ui_.frame();
 }
 
@@ -27,7 +31,8 @@ bool UiTest::frames_until_idle(std::chrono::milliseconds limit) {
   return wait_until(
       [&] {
         ui_.frame();
-        return !ui_.state.recording;
+        return !ui_.state.recording && !ui_.state.starting && !ui_.state.finishing &&
+               ui_.state.runner->idle();
       },
       limit);
 }

@@ -21,7 +21,8 @@ class UiTest : public ::testing::Test {
 
   // For the rest of the test; the variables are restored in reverse order.
   void set(const std::string& name, const std::optional<std::string>& value);
-  // Runs frames until no recording is left (true) or `limit` has passed.
+  // Runs frames until no recording and no background job is left (true)
+  // or `limit` has passed.
   bool frames_until_idle(std::chrono::milliseconds limit);
   // The texts drawn in the last frame that start with `prefix`.
   std::vector<std::string> texts_starting(const std::string& prefix) const;

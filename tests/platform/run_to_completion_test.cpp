@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "test_support.h"
@@ -13,6 +15,23 @@ namespace {
 using ravelo::testing::EnvGuard;
 using ravelo::testing::TempDir;
 using ravelo::testing::fake_ffmpeg_path;
+using namespace std::chrono_literals;
+
+// A fake that sleeps appends to its heartbeat file every 50 ms: one that
+// beat and then stays still for 300 ms has ended.
+bool stopped_beating(const std::string& heartbeat) {
+  const bool beat = ravelo::testing::wait_until(
+      [&] { return file_length(heartbeat).value_or(0) > 0; }, 5s);
+  return beat && ravelo::testing::wait_until(
+                     [&] {
+                       const auto before = file_length(heartbeat).value_or(0);
+                       sleep_ms(300);
+                       return file_length(heartbeat).value_or(0) == before;
+                     },
+                     5s);
+}
+
+const std::vector<std::string> listing_args{"-list_devices"};
 
 // Several MiB on each pipe, written in alternating chunks: reading one pipe
 // to its end before the other would block both processes forever.
@@ -46,6 +65,51 @@ TEST(RunToCompletion, ProgramThatCannotStartIsAnError) {
   const auto run = run_to_completion("ravelo-no-such-program", std::vector<std::string>{"-version"});
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().os_code(), error_code_not_found());
+}
+
+TEST(RunToCompletion, AProgramPastItsTimeIsEndedAndReported) {
+  TempDir dir;
+  EnvGuard sleep("FAKE_FFMPEG_SLEEP_MS", "600000");
+  EnvGuard beat("FAKE_FFMPEG_HEARTBEAT_FILE", dir.file("beat"));
+  const auto run = run_to_completion(fake_ffmpeg_path(), listing_args, RunLimits{.time_limit = 500ms});
+  ASSERT_TRUE(run) << run.error().full_text();
+  EXPECT_TRUE(run->timed_out);
+  EXPECT_TRUE(stopped_beating(dir.file("beat"))) << "the hanging program still runs";
+}
+
+// The program exits at once, but a child it started keeps its output open:
+// the run ends soon after the exit, long before its time limit, and the
+// child is ended with it.
+TEST(RunToCompletion, EndsAtTheProgramsExitWhenAChildHoldsItsOutputOpen) {
+  TempDir dir;
+  ASSERT_TRUE(write_file(dir.file("out.txt"), "listed\n"));
+  EnvGuard out("FAKE_FFMPEG_STDOUT_FILE", dir.file("out.txt"));
+  EnvGuard holder("FAKE_FFMPEG_HOLDER_FILE", dir.file("beat"));
+  const auto run = run_to_completion(fake_ffmpeg_path(), listing_args, RunLimits{.time_limit = 60s});
+  ASSERT_TRUE(run) << run.error().full_text();
+  EXPECT_FALSE(run->timed_out) << "waited for the end of the output, not for the exit";
+  EXPECT_EQ(run->exit_code, 0);
+  EXPECT_EQ(run->out, "listed\n");
+  EXPECT_TRUE(stopped_beating(dir.file("beat"))) << "the child holding the pipe still runs";
+}
+
+TEST(RunToCompletion, KeepsAtMostTheLimitOfOutputThatNeverEnds) {
+  EnvGuard endless("FAKE_FFMPEG_STDOUT_BYTES", "-1");
+  constexpr std::size_t limit = 1 << 20;
+  const auto run = run_to_completion(fake_ffmpeg_path(), listing_args,
+                                     RunLimits{.time_limit = 1s, .output_limit = limit});
+  ASSERT_TRUE(run) << run.error().full_text();
+  EXPECT_TRUE(run->timed_out);
+  EXPECT_TRUE(run->output_cut);
+  EXPECT_EQ(run->out.size(), limit);
+  EXPECT_EQ(run->out.find_first_not_of('o'), std::string::npos);
+}
+
+TEST(FindProgram, GivesThePathSpawnWouldStart) {
+  const auto found = find_program(fake_ffmpeg_path());
+  ASSERT_TRUE(found) << found.error().full_text();
+  EXPECT_TRUE(file_length(*found)) << *found;
+  EXPECT_FALSE(find_program("ravelo-no-such-program"));
 }
 
 }  // namespace

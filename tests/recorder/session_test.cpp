@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "recorder/capture_command.h"
+#include "recorder/ffmpeg_probe.h"
 #include "recorder/session.h"
 #include "test_support.h"
 
@@ -51,6 +52,8 @@ class SessionTest : public ::testing::Test {
     config_.quality = "Mittel";
     config_.audio_input = "default";
     set("FAKE_FFMPEG_MODE", "record");
+    // Each test probes the fake anew, whatever an earlier one left cached.
+    ffmpeg_probes().forget(config_.ffmpeg_path);
   }
 
   ~SessionTest() override { recording_.reset(); }
@@ -139,6 +142,7 @@ TEST_F(SessionTest, UnusableProgramIsNotFoundAndNoFolderIsMade) {
     SCOPED_TRACE(c.why);
     EnvGuard version("FAKE_FFMPEG_VERSION_EXIT", std::string(c.version_exit));
     config_.ffmpeg_path = c.program;
+    ffmpeg_probes().forget(c.program);
     status_ = "Bereit";
     start();
     EXPECT_FALSE(recording_);
