@@ -1,10 +1,11 @@
 // The measurements of bench/run that need the program's own functions:
-//   ravelo_bench start|stop|flood|atlas|finish|first-data WORK_DIR
+//   ravelo_bench start|stop|flood|atlas|finish|first-data|calibration WORK_DIR
 // Each prints one line per figure. Linux only (reads /proc/self/status).
 #include <string>
 #include <vector>
 
 #include "atlas_bench.h"
+#include "calibration_bench.h"
 #include "bench_support.h"
 #include "finish_bench.h"
 #include "first_data_bench.h"
@@ -16,7 +17,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args = ravelo::platform::utf8_arguments(argc, argv);
   if (args.size() != 3) {
-    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish|first-data WORK_DIR");
+    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish|first-data|calibration WORK_DIR");
   }
   const std::string& what = args[1];
   const std::string& work_dir = args[2];
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     ravelo::bench::bench_atlas();
   } else if (what == "first-data") {
     ravelo::bench::bench_first_data(work_dir);
+  } else if (what == "calibration") {
+    ravelo::bench::bench_calibration();
   } else if (what == "flood") {
     ravelo::bench::bench_flood(work_dir);
   } else {

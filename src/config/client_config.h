@@ -21,6 +21,9 @@ struct ClientConfig {
   std::uint32_t fps = 60;
   std::string quality;
   std::string audio_input;
+  // "Automatisch", "libx264" or a hardware encoder's FFmpeg name; optional
+  // in the file, so older files read as "Automatisch".
+  std::string encoder = "Automatisch";
 
   bool operator==(const ClientConfig&) const = default;
 };

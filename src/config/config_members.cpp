@@ -13,6 +13,7 @@ std::span<const ConfigMember> config_members() {
       count_member<&ClientConfig::fps>("fps"),
       text_member<&ClientConfig::quality>("quality"),
       text_member<&ClientConfig::audio_input>("audio_input"),
+      text_member<&ClientConfig::encoder>("encoder"),
   };
   return members;
 }

@@ -8,13 +8,14 @@
 #include "platform/text.h"
 
 namespace ravelo {
-namespace {
 
 // Looked up on every call: nothing about the location is cached.
 std::string config_dir() {
   return platform::join_path(
       ravelo::known_folder(platform::KnownFolder::roaming_app_data).value_or("."), "ravelo");
 }
+
+namespace {
 
 // What a look at the configuration file found.
 struct Inspection {
@@ -46,6 +47,10 @@ std::string join(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::string calibration_cache_path() {
+  return platform::join_path(config_dir(), "calibration-cache.json");
+}
 
 std::string config_path() { return platform::join_path(config_dir(), "config.json"); }
 

@@ -13,6 +13,10 @@ namespace ravelo {
 inline constexpr std::uint64_t max_config_bytes = 1024 * 1024;
 
 std::string config_path();
+// The folder that holds the configuration and the files beside it.
+std::string config_dir();
+// The measurements of this machine's encoders, beside the configuration.
+std::string calibration_cache_path();
 // Where a configuration that could not be read is kept when a save
 // replaces it (the newest one only).
 std::string invalid_config_path();

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "config/config_storage.h"
+#include "main/encoder_jobs.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "recorder/audio_devices.h"
 #include "recorder/ffmpeg_probe.h"
+#include "recorder/video_encoder.h"
 
 namespace ravelo {
 namespace {
@@ -21,22 +23,32 @@ struct Started {
   Status saved;
 };
 
-Started start_in_background(const ClientConfig& config) {
-  Started started{begin_recording(config), {}};
+Started start_in_background(const ClientConfig& config, const VideoPlan& video) {
+  Started started{begin_recording(config, video, disk_limits()), {}};
   // The settings that were used are kept, as before, now off the frame.
   if (started.session) started.saved = save_config(config);
   return started;
 }
 
+// The status while recording: where to, and what differs from what was
+// asked for (another preset, another encoder).
+std::string recording_status(const AppState& state) {
+  std::string status = "Aufnahme läuft: " + text::path_to_text(state.recording->output_path());
+  if (!state.fallback_note.empty()) status += "\n" + state.fallback_note;
+  if (!state.recording_plan.note.empty()) status += "\n" + state.recording_plan.note;
+  return status;
+}
+
 void take_started(AppState& state, Started started) {
   state.starting = false;
+  state.software_fallback = false;
   if (!started.session) {
     state.status = "Aufnahme konnte nicht gestartet werden: " + started.session.error().full_text();
     return;
   }
   state.recording.emplace(std::move(*started.session));
   state.recording_size = 0;
-  state.status = "Aufnahme läuft: " + text::path_to_text(state.recording->output_path());
+  state.status = recording_status(state);
   if (!started.saved) {
     state.status = "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " +
                    started.saved.error().short_text();
@@ -45,6 +57,8 @@ void take_started(AppState& state, Started started) {
 
 void take_outcome(AppState& state, RecordingOutcome outcome) {
   state.finishing = false;
+  // Measured again before the next recording at this size and rate.
+  if (outcome.fell_behind && state.recording_key) forget_measurement(state, *state.recording_key);
   state.status = std::move(outcome.status);
   state.status_details = std::move(outcome.log);
   if (outcome.saved_file) state.last_file = std::move(outcome.saved_file);
@@ -68,11 +82,83 @@ void finish_in_background(AppState& state, Finish finish) {
       AtExit::run);
 }
 
+// The end of a paused recording: the running piece, if any, and the pieces
+// leave the state for a job that joins them.
+void finish_pieces_in_background(AppState& state, RecordingEnd end, std::optional<std::uint64_t> free_bytes,
+                                 ProgressSink progress) {
+  RecordingPieces pieces = std::move(*state.pieces);
+  state.pieces.reset();
+  std::optional<RecordingSession> running = std::move(state.recording);
+  state.recording.reset();
+  state.finishing = true;
+  state.runner->submit(
+      [&state, pieces = std::move(pieces), running = std::move(running), end, free_bytes,
+       progress = std::move(progress)]() mutable -> BackgroundRunner::Result {
+        RecordingOutcome outcome =
+            end_paused_recording(std::move(pieces), std::move(running), end, free_bytes, progress);
+        return [&state, outcome = std::move(outcome)]() mutable {
+          take_outcome(state, std::move(outcome));
+        };
+      },
+      AtExit::run);
+}
+
+void request_pause(AppState& state) {
+  if (!state.recording || state.finishing || state.pausing || state.resuming) return;
+  if (!state.pieces) state.pieces = pieces_of(*state.recording);
+  RecordingSession session = std::move(*state.recording);
+  state.recording.reset();
+  state.pausing = true;
+  state.status_details.clear();
+  // Run at exit too: the piece's FFmpeg is ended the normal way and its
+  // file stays playable beside the others.
+  state.runner->submit(
+      [&state, session = std::move(session),
+       recording_path = state.pieces->first.output_path]() mutable -> BackgroundRunner::Result {
+        std::optional<FinishedPiece> piece = end_piece(session, recording_path);
+        return [&state, piece = std::move(piece)]() mutable {
+          state.pausing = false;
+          if (piece && state.pieces) state.pieces->finished.push_back(std::move(*piece));
+          state.status = "Pausiert: " + text::path_to_text(state.pieces->first.output_path);
+        };
+      },
+      AtExit::run);
+}
+
+void request_resume(AppState& state) {
+  if (!is_paused(state) || state.finishing) return;
+  CaptureCommand command = next_piece_command(*state.pieces);
+  ++state.pieces->started;
+  state.resuming = true;
+  state.status_details.clear();
+  state.runner->submit([&state, command = std::move(command), dir = state.pieces->output_dir,
+                        limits = state.pieces->limits]() -> BackgroundRunner::Result {
+    auto session = begin_piece(command, dir, limits);
+    return [&state, session = std::move(session)]() mutable {
+      state.resuming = false;
+      if (!session) {
+        state.status = "Aufnahme konnte nicht fortgesetzt werden: " + session.error().full_text();
+        return;
+      }
+      state.recording.emplace(std::move(*session));
+      state.status = "Aufnahme läuft: " + text::path_to_text(state.pieces->first.output_path);
+    };
+  });
+}
+
 }  // namespace
 
-void toggle_recording(AppState& state) {
-  if (state.finishing || state.starting || state.start_waiting) return;
+void toggle_pause(AppState& state) {
   if (state.recording) {
+    request_pause(state);
+  } else {
+    request_resume(state);
+  }
+}
+
+void toggle_recording(AppState& state) {
+  if (state.finishing || state.starting || state.start_waiting || state.pausing || state.resuming) return;
+  if (state.recording || state.pieces) {
     request_stop(state);
   } else {
     request_start(state);
@@ -87,9 +173,18 @@ void request_start(AppState& state) {
   }
   state.start_waiting = false;
   state.starting = true;
-  state.status_details.clear();
-  state.runner->submit([&state, config = state.config]() -> BackgroundRunner::Result {
-    Started started = start_in_background(config);
+  // After a hardware encoder's failure its log stays to be looked at.
+  if (!state.software_fallback) {
+    state.status_details.clear();
+    state.fallback_note.clear();
+  }
+  abandon_measurement(state);
+  state.recording_plan = current_video_plan(state);
+  state.recording_key.reset();
+  if (state.recording_plan.encoder == encoder_x264) state.recording_key = calibration_key(state);
+  state.runner->submit([&state, config = state.config,
+                        video = state.recording_plan]() -> BackgroundRunner::Result {
+    Started started = start_in_background(config, video);
     return [&state, started = std::move(started)]() mutable {
       take_started(state, std::move(started));
     };
@@ -97,7 +192,8 @@ void request_start(AppState& state) {
 }
 
 void request_stop(AppState& state) {
-  if (!state.recording || state.finishing) return;
+  if (state.finishing || state.pausing || state.resuming) return;
+  if (!state.recording && !state.pieces) return;
   state.status = "Wird gespeichert …";
   state.status_details.clear();
   BackgroundRunner* runner = state.runner.get();
@@ -107,6 +203,10 @@ void request_stop(AppState& state) {
       if (state.finishing) state.status = text;
     });
   };
+  if (state.pieces) {
+    finish_pieces_in_background(state, RecordingEnd::stopped, std::nullopt, std::move(progress));
+    return;
+  }
   finish_in_background(state, [progress = std::move(progress)](RecordingSession session) {
     return end_recording(std::move(session), progress);
   });
@@ -140,32 +240,88 @@ void take_listing(AppState& state, const Result<std::vector<AudioDevice>>& liste
   state.audio_devices = devices;
   const bool listed_now =
       std::ranges::find(devices, state.config.audio_input, &AudioDevice::name) != devices.end();
-  if (state.device_from_listing || (use == ListingUse::redetect && !listed_now)) {
+  if (state.device_from_listing) {
+    state.config.audio_input = devices.front().name;
+    // Not the user's choice: the file keeps naming none until a start.
+    state.settings_saves.filled_in(&ClientConfig::audio_input, state.config.audio_input);
+  } else if (use == ListingUse::redetect && !listed_now) {
     state.config.audio_input = devices.front().name;
   }
   state.device_from_listing = false;
 }
+
+namespace {
+
+// A hardware encoder that ends FFmpeg before its first frame (no device, a
+// driver that refuses): this recording is made again with x264 at once.
+void retry_with_software(AppState& state) {
+  const std::string failed = encoder_label(state.recording_plan.encoder);
+  RecordingSession session = std::move(*state.recording);
+  state.recording.reset();
+  state.starting = true;
+  state.runner->submit([&state, failed, session = std::move(session)]() mutable
+                       -> BackgroundRunner::Result {
+    // Removes the empty file; what FFmpeg said goes to the details.
+    RecordingOutcome outcome =
+        ended_recording(session).value_or(RecordingOutcome{"", {}, session.log().text()});
+    return [&state, failed, log = std::move(outcome.log)]() mutable {
+      state.starting = false;
+      state.software_fallback = true;
+      state.fallback_note = "Der Hardware-Encoder „" + failed +
+                            "“ ließ sich nicht starten; diese Aufnahme läuft mit Software (x264).";
+      state.status_details = std::move(log);
+      request_start(state);
+    };
+  });
+}
+
+bool hardware_failed_at_start(const AppState& state) {
+  return state.recording_plan.encoder != encoder_x264 && !state.recording->log().first_progress_at();
+}
+
+}  // namespace
 
 void watch_background(AppState& state) {
   if (state.startup_listing_pending) {
     state.startup_listing_pending = false;
     request_device_listing(state, ListingUse::startup);
   }
+  watch_encoders(state);
   if (!state.recording) return;
   if (auto length = platform::file_length(state.recording->output_path())) {
     state.recording_size = *length;
+    // The pieces before this one count too.
+    if (state.pieces) {
+      for (const FinishedPiece& piece : state.pieces->finished) {
+        state.recording_size += platform::file_length(piece.path).value_or(0);
+      }
+    }
   }
   if (!state.recording->has_ended()) {
     if (auto low = state.recording->low_disk_space()) {
       state.status = "Wird gespeichert …";
+      if (state.pieces) {
+        finish_pieces_in_background(state, RecordingEnd::low_disk, *low, {});
+        return;
+      }
       finish_in_background(state, [free = *low](RecordingSession session) {
         return end_recording_for_low_disk(std::move(session), free);
       });
     }
     return;
   }
+  // A resumed piece keeps the first one's command: no second try there.
+  if (!state.pieces && hardware_failed_at_start(state)) {
+    retry_with_software(state);
+    return;
+  }
   // The reason it ended is read off the frame (the log may still be arriving);
   // the next start probes the program again.
+  if (state.pieces) {
+    ffmpeg_probes().forget(state.config.ffmpeg_path);
+    finish_pieces_in_background(state, RecordingEnd::by_itself, std::nullopt, {});
+    return;
+  }
   finish_in_background(state, [program = state.config.ffmpeg_path](RecordingSession session) {
     ffmpeg_probes().forget(program);
     return ended_recording(session).value_or(RecordingOutcome{"Aufnahme wurde von FFmpeg beendet.", {}});

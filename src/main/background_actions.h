@@ -11,7 +11,10 @@ namespace ravelo {
 void toggle_recording(AppState& state);
 // Waits for a running device listing first.
 void request_start(AppState& state);
+// While paused, the pieces are joined.
 void request_stop(AppState& state);
+// Pauses a running recording, resumes a paused one; nothing otherwise.
+void toggle_pause(AppState& state);
 
 enum class ListingUse {
   startup,    // the chosen device stays as configured (or the first, when none was)

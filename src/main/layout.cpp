@@ -31,7 +31,7 @@ void draw_central_area(Ui& ui, AppState& state) {
     });
     ui.space(10);
     ui.collapsing_section("Erweitert",
-                          [&] { draw_advanced_settings(ui, state.config, state.status); });
+                          [&] { draw_advanced_settings(ui, state); });
     ui.space(10);
     ui.separator();
     draw_status(ui, state);

@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "main/app_state.h"
 #include "main/background_actions.h"
@@ -47,6 +48,8 @@ int main() {
   // Background results wake the loop (GLFW allows this from any thread),
   // and so does the console's request to end.
   state->runner->set_wake(&ravelo::Window::wake);
+  state->measurer->set_wake(&ravelo::Window::wake);
+  std::tie(state->encoders.screen_width, state->encoders.screen_height) = ravelo::Window::desktop_size();
   ravelo::platform::watch_console_end(&ravelo::Window::wake);
   ravelo::run_frames(**window, *state);
   ravelo::save_waiting_settings(*state);

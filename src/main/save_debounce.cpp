@@ -21,6 +21,11 @@ bool SaveDebounce::due(const ClientConfig& current, Clock::time_point now) {
   return now - last_change_ >= rest || now - *first_unsaved_ >= longest;
 }
 
+void SaveDebounce::filled_in(std::string ClientConfig::*member, const std::string& value) {
+  if (stored_) (*stored_).*member = value;
+  last_seen_.*member = value;
+}
+
 void SaveDebounce::attempted(const ClientConfig& attempted) {
   stored_ = attempted;
   first_unsaved_.reset();

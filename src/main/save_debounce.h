@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "config/client_config.h"
 
@@ -28,6 +29,9 @@ class SaveDebounce {
   // After an attempt to save `attempted`, whether it worked or not: a
   // failed save is tried again only after the next change.
   void attempted(const ClientConfig& attempted);
+  // A value the program filled in by itself (the first listed device for
+  // settings that named none): taken as stored, so it alone is not saved.
+  void filled_in(std::string ClientConfig::*member, const std::string& value);
   // A change is waiting to be saved.
   bool pending() const { return first_unsaved_.has_value(); }
   // How long from `now` until a waiting change becomes due (zero when it is).

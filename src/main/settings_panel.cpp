@@ -8,19 +8,14 @@
 #include "recorder/audio_devices.h"
 #include "recorder/capture_command.h"
 #include "main/background_actions.h"
+#include "main/encoder_jobs.h"
+#include "recorder/video_encoder.h"
 
 namespace ravelo {
 namespace {
 
-struct FpsChoice {
-  std::uint32_t value;
-  const char* label;
-};
-constexpr std::array<FpsChoice, 7> fps_choices{
-    {{15, "15"}, {24, "24"}, {25, "25"}, {30, "30"}, {50, "50"}, {60, "60"}, {120, "120"}}};
-
 bool is_offered(std::uint32_t fps) {
-  return std::ranges::find(fps_choices, fps, &FpsChoice::value) != fps_choices.end();
+  return std::ranges::find(offered_frame_rates(), fps) != offered_frame_rates().end();
 }
 
 constexpr const char* searching_caption = "Suche Audiogeräte …";
@@ -35,11 +30,11 @@ void choose(T& field, const T& value) {
 
 void fps_row(Ui& ui, std::uint32_t& fps) {
   ui.row_label("FPS:");
-  for (std::size_t i = 0; i < fps_choices.size(); ++i) {
-    if (i > 0) ui.same_line();
-    if (ui.selectable(fps_choices[i].label, fps == fps_choices[i].value)) {
-      choose(fps, fps_choices[i].value);
-    }
+  bool first = true;
+  for (const std::uint32_t rate : offered_frame_rates()) {
+    if (!first) ui.same_line();
+    first = false;
+    if (ui.selectable(std::to_string(rate).c_str(), fps == rate)) choose(fps, rate);
   }
   // A value from the file that is none of the choices shows as what it is,
   // selected; one a recording cannot use, with the rate it gets instead.
@@ -49,11 +44,41 @@ void fps_row(Ui& ui, std::uint32_t& fps) {
   }
 }
 
-void quality_row(Ui& ui, std::string& quality) {
+void quality_row(Ui& ui, AppState& state) {
   ui.row_label("Qualität:");
-  if (auto clicked = ui.combo("##quality", quality, quality_levels)) {
-    choose(quality, quality_levels[*clicked]);
+  if (auto clicked = ui.combo("##quality", state.config.quality, quality_levels)) {
+    choose(state.config.quality, quality_levels[*clicked]);
   }
+  // What the measurement made of the level, before the start.
+  const VideoPlan plan = current_video_plan(state);
+  if (plan.note.empty()) return;
+  ui.row_label("");
+  ui.small_wrapped_label(plan.note);
+  if (plan.lower_rate > 0) {
+    ui.row_label("");
+    const std::string offer = std::to_string(plan.lower_rate) + " Bilder/s wählen";
+    if (ui.button(offer.c_str())) choose(state.config.fps, plan.lower_rate);
+  }
+}
+
+// "Automatisch", "Software (x264)" and each hardware encoder that passed
+// its trial; a stored one that did not shows as what it is.
+std::vector<std::string> encoder_settings(const AppState& state) {
+  std::vector<std::string> settings = {std::string(encoder_automatic), std::string(encoder_x264)};
+  for (const auto& name : state.encoders.survey.working_hardware) settings.push_back(name);
+  return settings;
+}
+
+void encoder_row(Ui& ui, AppState& state) {
+  ui.row_label("Encoder:");
+  const std::vector<std::string> settings = encoder_settings(state);
+  std::vector<std::string> labels;
+  for (const auto& setting : settings) labels.push_back(encoder_label(setting));
+  const bool listed = std::ranges::find(settings, state.config.encoder) != settings.end();
+  // A hardware encoder that is not there records with x264: say so.
+  std::string shown = encoder_label(state.config.encoder);
+  if (!listed && shown != encoder_label(encoder_automatic)) shown += " (nicht verfügbar)";
+  if (auto clicked = ui.combo("##encoder", shown, labels)) choose(state.config.encoder, settings[*clicked]);
 }
 
 // What the list shows for the stored device: its label when listed, else
@@ -92,7 +117,7 @@ std::string fps_label(std::uint32_t fps) {
 void draw_recording_settings(Ui& ui, AppState& state) {
   ClientConfig& config = state.config;
   fps_row(ui, config.fps);
-  quality_row(ui, config.quality);
+  quality_row(ui, state);
   audio_source_row(ui, state);
   ui.row_label("Audio manuell:");
   ui.text_field("##audio_manual", config.audio_input, 420);
@@ -100,7 +125,10 @@ void draw_recording_settings(Ui& ui, AppState& state) {
   ui.text_field("##output_dir", config.output_dir, 520);
 }
 
-void draw_advanced_settings(Ui& ui, ClientConfig& config, std::string& status) {
+void draw_advanced_settings(Ui& ui, AppState& state) {
+  ClientConfig& config = state.config;
+  std::string& status = state.status;
+  encoder_row(ui, state);
   ui.row_label("FFmpeg:");
   ui.text_field("##ffmpeg_path", config.ffmpeg_path, 360);
   if (ui.button("Konfiguration speichern")) {

@@ -14,8 +14,8 @@ namespace ravelo {
 // "Neu erkennen"), manual audio device, output folder.
 void draw_recording_settings(Ui& ui, AppState& state);
 
-// The body of "Erweitert": the FFmpeg row and "Konfiguration speichern".
-void draw_advanced_settings(Ui& ui, ClientConfig& config, std::string& status);
+// The body of "Erweitert": the encoder and FFmpeg rows and "Konfiguration speichern".
+void draw_advanced_settings(Ui& ui, AppState& state);
 
 // How a frame rate from the file shows: "40", or "200 (begrenzt auf 120)"
 // for one a recording clamps.

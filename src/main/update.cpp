@@ -22,7 +22,8 @@ std::optional<std::chrono::milliseconds> recording_for(const AppState& state) {
 }  // namespace
 
 void update(AppState& state, Frame& frame) {
-  const bool delivered = state.runner->deliver();
+  // Both, whatever the first one brought.
+  const bool delivered = state.runner->deliver() | state.measurer->deliver();
   for (std::size_t n = shortcut_toggles(frame.input); n > 0; --n) toggle_recording(state);
   watch_background(state);
   draw_main_window(frame.ui, state);

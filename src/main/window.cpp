@@ -170,6 +170,24 @@ bool Window::wait(std::optional<std::chrono::milliseconds> timeout) {
   return glfwGetTime() - start < seconds * 0.9;
 }
 
+std::pair<std::uint32_t, std::uint32_t> Window::desktop_size() {
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  for (int i = 0; i < count; ++i) {
+    const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+    if (mode == nullptr) continue;
+    int x = 0, y = 0;
+    glfwGetMonitorPos(monitors[i], &x, &y);
+    if (i == 0) left = x, top = y, right = x, bottom = y;
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + mode->width);
+    bottom = std::max(bottom, y + mode->height);
+  }
+  return {static_cast<std::uint32_t>(right - left), static_cast<std::uint32_t>(bottom - top)};
+}
+
 void Window::wake() { glfwPostEmptyEvent(); }
 
 }  // namespace ravelo

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "main/frame_input.h"
@@ -47,6 +49,9 @@ class Window {
   bool wait(std::optional<std::chrono::milliseconds> timeout);
   // Ends a wait from any thread (an empty event).
   static void wake();
+  // The size of the whole desktop (all monitors), in pixels, as a screen
+  // grabber sees it; 0 x 0 when no monitor is known.
+  static std::pair<std::uint32_t, std::uint32_t> desktop_size();
 
   const TextStyles& text_styles() const { return atlas_->styles(); }
 

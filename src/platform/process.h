@@ -25,6 +25,9 @@ struct SpawnOptions {
   // finishes its file). Windows: the child runs in a job object that ends it
   // when the last handle to the job closes.
   bool end_with_parent = false;
+  // Below the normal scheduling priority (Linux: nice 10; Windows: below
+  // normal), for measurements that must not slow down the rest.
+  bool low_priority = false;
 };
 
 // One end of a pipe, owned; closed on destruction. Movable, not copyable.
@@ -105,6 +108,8 @@ struct RunLimits {
   // After the program's exit, how long its output is still read. A child it
   // started may hold the pipes open for ever; that child is then ended too.
   std::chrono::milliseconds drain_after_exit{200};
+  // As SpawnOptions::low_priority.
+  bool low_priority = false;
 };
 
 // Runs the program with stdin not connected, draining stdout and stderr at

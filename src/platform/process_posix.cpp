@@ -252,6 +252,9 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
   const pid_t pid = ::fork();
   if (pid < 0) return fail(last_os_error());
   if (pid == 0) {
+    // A plain system call, safe between fork and exec; FFmpeg's threads
+    // inherit it.
+    if (options.low_priority) (void)::setpriority(PRIO_PROCESS, 0, 10);
     if (options.end_with_parent) {
       run_guardian(path->c_str(), argv.data(), streams, error_write.get(), parent, fd_limit);
     }
@@ -400,6 +403,7 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
   options.in = Stdio::null;
   options.out = Stdio::piped;
   options.err = Stdio::piped;
+  options.low_priority = limits.low_priority;
   auto child = spawn_process(program, arguments, options, /*bounded=*/true);
   if (!child) return fail(std::move(child.error()));
 

@@ -227,6 +227,7 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
                                                : nullptr;
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
   if (job != nullptr) flags |= CREATE_SUSPENDED;
+  if (options.low_priority) flags |= BELOW_NORMAL_PRIORITY_CLASS;
   // A GUI program has no console to share: a console child (FFmpeg) would
   // otherwise open a console window of its own. Detached it has no console
   // at all, as under the tests; a windowless console of its own
@@ -422,6 +423,7 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
   options.in = Stdio::null;
   options.out = Stdio::piped;
   options.err = Stdio::piped;
+  options.low_priority = limits.low_priority;
   // Closing the job's handle, however this function is left (or this
   // process ends), ends whatever is still in it.
   Handle job = kill_on_close_job();

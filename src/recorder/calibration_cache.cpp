@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/fs.h"
+#include "platform/small_file.h"
 
 namespace ravelo {
 namespace {
@@ -149,9 +150,8 @@ namespace ravelo {
 CalibrationCache load_calibration_cache(const std::string& path) {
   // A cache is never large; anything bigger is not ours.
   constexpr std::uint64_t most = 1 << 20;
-  if (auto length = platform::file_length(path); !length || *length > most) return {};
-  auto text = platform::read_file(path);
-  return text ? calibration_cache_from_json(*text) : CalibrationCache{};
+  auto text = platform::read_small_regular_file(path, most);
+  return text && *text ? calibration_cache_from_json(**text) : CalibrationCache{};
 }
 
 Status save_calibration_cache(const std::string& path, const CalibrationCache& cache) {

@@ -1,6 +1,7 @@
 #include "recorder/capture_command.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -10,6 +11,11 @@ namespace ravelo {
 
 std::uint32_t recording_fps(std::uint32_t configured) {
   return std::clamp(configured, min_fps, max_fps);
+}
+
+std::span<const std::uint32_t> offered_frame_rates() {
+  static constexpr std::array<std::uint32_t, 7> rates = {15, 24, 25, 30, 50, 60, 120};
+  return rates;
 }
 
 std::string recording_file_name(std::uint64_t unix_seconds) {
@@ -28,6 +34,11 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
 
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend) {
+  return capture_command(config, unix_seconds, backend, VideoPlan{});
+}
+
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend, const VideoPlan& video) {
   std::string output_path = platform::join_path(text::trim_whitespace(config.output_dir),
                                                 recording_file_name(unix_seconds));
   std::string audio_device(text::trim_whitespace(config.audio_input));
@@ -37,9 +48,11 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
   RecordingSettings settings{
       .fps = recording_fps(config.fps),
       .audio_device = std::move(audio_device),
-      .preset = std::string(quality.preset),
+      .preset = video.preset.empty() ? std::string(quality.preset) : video.preset,
       .crf = std::string(quality.crf),
       .output_path = output_path,
+      .encoder = video.encoder,
+      .desktop_duplication = video.desktop_duplication,
   };
   return {
       .program = std::string(text::trim_whitespace(config.ffmpeg_path)),

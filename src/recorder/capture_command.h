@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/client_config.h"
 #include "recorder/capture_backend.h"
+#include "recorder/video_plan.h"
 
 namespace ravelo {
 
@@ -31,6 +33,8 @@ struct QualitySettings {
 inline constexpr std::uint32_t min_fps = 15;
 inline constexpr std::uint32_t max_fps = 120;
 std::uint32_t recording_fps(std::uint32_t configured);
+// The rates the window offers, ascending.
+std::span<const std::uint32_t> offered_frame_rates();
 
 // "ravelo-<seconds>.mp4"
 std::string recording_file_name(std::uint64_t unix_seconds);
@@ -42,5 +46,9 @@ QualitySettings quality_settings(std::string_view quality);
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds);
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
                                const CaptureBackend& backend);
+// With the encoder, preset and grabber of `video` (the level's own preset
+// and x264 without one).
+CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+                               const CaptureBackend& backend, const VideoPlan& video);
 
 }  // namespace ravelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -18,6 +19,11 @@ namespace ravelo {
 using FfmpegRun = std::function<Result<platform::CompletedProcess>(
     std::string_view program, std::span<const std::string> arguments)>;
 
+// Runs at low priority within `time_limit` (the bounds of the other
+// queries otherwise): for the survey and the measurements, which must not
+// slow down the window or a recording.
+FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit);
+
 // What this FFmpeg build is, for keying measurements: the first line of its
 // "-version" output ("ffmpeg version 5.1.9-0+deb12u1 ..."). Empty when it
 // does not run.
@@ -31,12 +37,22 @@ struct EncoderSurvey {
 // Lists encoders and filters, then tries each hardware H.264 encoder the
 // platform may have. Failing runs only leave things out.
 EncoderSurvey survey_encoders(std::string_view program, bool windows, const FfmpegRun& run);
+// The two halves: the lists alone, and the trials of what they name.
+FfmpegCapabilities list_capabilities(std::string_view program, const FfmpegRun& run);
+std::vector<std::string> try_hardware_encoders(std::string_view program,
+                                               const FfmpegCapabilities& capabilities,
+                                               bool windows, const FfmpegRun& run);
 
 // Measures the level's preset and then faster ones until one keeps up with
 // margin (the ones after it would too). A run that fails or prints no speed
-// counts as not keeping up.
+// counts as not keeping up. Presets in `known` are not run again (another
+// level measured them); the result holds them too.
 PresetSpeeds measure_preset_speeds(std::string_view program, std::string_view slowest_allowed,
                                    std::string_view crf, std::uint32_t width,
-                                   std::uint32_t height, std::uint32_t fps, const FfmpegRun& run);
+                                   std::uint32_t height, std::uint32_t fps, const FfmpegRun& run,
+                                   const PresetSpeeds& known = {});
+// Whether `speeds` hold what choose_preset needs for the level: each of its
+// presets down to the first that keeps up.
+bool preset_measurement_complete(std::string_view slowest_allowed, const PresetSpeeds& speeds);
 
 }  // namespace ravelo

@@ -1,6 +1,10 @@
 #include "recorder/ffmpeg_invocations.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "recorder/screen_grabber.h"
+#include "recorder/video_encoder.h"
 
 namespace ravelo {
 namespace {
@@ -31,13 +35,19 @@ std::uint32_t screen_queue_packets(std::uint32_t fps) {
 
 std::vector<std::string> screen_input_arguments(const CaptureBackend& backend,
                                                 const RecordingSettings& settings) {
-  return {
-      "-thread_queue_size", std::to_string(screen_queue_packets(settings.fps)),
+  std::vector<std::string> arguments = {"-thread_queue_size",
+                                        std::to_string(screen_queue_packets(settings.fps))};
+  if (settings.desktop_duplication) {
+    append(arguments, ddagrab_input_arguments(0, settings.fps, true));
+    return arguments;
+  }
+  append(arguments, {
       "-f", backend.video_format,
       "-framerate", std::to_string(settings.fps),
       "-draw_mouse", "1",
       "-i", backend.video_input,
-  };
+  });
+  return arguments;
 }
 
 std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
@@ -65,24 +75,47 @@ std::vector<std::string> timing_arguments(const CaptureBackend& backend) {
   return {"-copyts", "-avoid_negative_ts", "make_zero"};
 }
 
+std::string video_filter_chain(const RecordingSettings& settings) {
+  const EncoderArguments encoder = encoder_arguments(settings.encoder, settings.preset, settings.crf);
+  std::vector<std::string> steps;
+  if (settings.desktop_duplication) {
+    if (std::string frames = ddagrab_frames_filter(settings.encoder); !frames.empty()) {
+      steps.push_back(std::move(frames));
+    }
+  }
+  // An encoder that takes the GPU frames converts them itself; a step on
+  // the CPU would need them copied off first.
+  if (!settings.desktop_duplication || !encoder_takes_gpu_frames(settings.encoder)) {
+    // BT.709 in limited range, as players assume for HD.
+    steps.push_back("scale=out_color_matrix=bt709:out_range=tv,format=" + encoder.pixel_format);
+    if (!encoder.upload_filter.empty()) steps.push_back(encoder.upload_filter);
+  }
+  std::string chain;
+  for (const auto& step : steps) chain += (chain.empty() ? "" : ",") + step;
+  return chain;
+}
+
 std::vector<std::string> video_output_arguments(const RecordingSettings& settings) {
-  const std::string fps = std::to_string(settings.fps);
-  return {
-      "-c:v", "libx264",
-      "-preset", settings.preset,
-      "-crf", settings.crf,
+  std::vector<std::string> arguments =
+      encoder_arguments(settings.encoder, settings.preset, settings.crf).output;
+  append(arguments, {
       // Fragments start at keyframes; one at least every 2 s.
       "-g", std::to_string(2 * settings.fps),
       // The output rate, stated: else x11grab's microsecond time base is
       // taken for it.
-      "-r", fps,
-      // BT.709 in limited range, and tagged so, as players assume for HD.
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-r", std::to_string(settings.fps),
+  });
+  if (std::string chain = video_filter_chain(settings); !chain.empty()) {
+    append(arguments, {"-vf", std::move(chain)});
+  }
+  // Tagged as what it holds.
+  append(arguments, {
       "-colorspace", "bt709",
       "-color_primaries", "bt709",
       "-color_trc", "bt709",
       "-color_range", "tv",
-  };
+  });
+  return arguments;
 }
 
 std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a", "160k"}; }
@@ -108,6 +141,7 @@ std::vector<std::string> container_arguments() {
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings) {
   std::vector<std::string> arguments = {"-hide_banner", "-y"};
+  append(arguments, encoder_arguments(settings.encoder, settings.preset, settings.crf).global);
   if (backend.wall_clock_inputs) {
     // The sound input first: FFmpeg opens the inputs in turn and starts
     // reading only when all are open, and a pulse source may take over a
@@ -130,17 +164,39 @@ std::vector<std::string> recording_arguments(const CaptureBackend& backend,
   return arguments;
 }
 
+namespace {
+
+// A stream copy of every stream of `input` (with its own input options
+// before it) into an MP4 at `target`, with `extra` output options and
+// progress lines on the error output.
+std::vector<std::string> stream_copy_arguments(std::vector<std::string> input,
+                                               std::vector<std::string> extra, const std::string& target) {
+  std::vector<std::string> arguments = {"-hide_banner", "-nostdin", "-y"};
+  append(arguments, std::move(input));
+  append(arguments, {"-map", "0", "-c", "copy"});
+  append(arguments, std::move(extra));
+  append(arguments, {"-nostats", "-progress", "pipe:2", "-f", "mp4", target});
+  return arguments;
+}
+
+}  // namespace
+
 std::vector<std::string> finishing_arguments(const std::string& source, const std::string& target) {
-  return {
-      "-hide_banner", "-nostdin", "-y",
-      "-i", source,
-      "-map", "0",
-      "-c", "copy",
-      "-movflags", "+faststart",
-      "-nostats", "-progress", "pipe:2",
-      "-f", "mp4",
-      target,
-  };
+  return stream_copy_arguments({"-i", source}, {"-movflags", "+faststart"}, target);
+}
+
+std::vector<std::string> piece_cut_arguments(const std::string& source, double seconds,
+                                             const std::string& target) {
+  // Whatever the locale, a point.
+  char cut[32];
+  const auto written = std::to_chars(cut, cut + sizeof cut, seconds, std::chars_format::fixed, 3);
+  return stream_copy_arguments({"-i", source}, {"-t", std::string(cut, written.ptr)}, target);
+}
+
+std::vector<std::string> join_arguments(const std::string& list, const std::string& target) {
+  // The list holds whole paths, which the demuxer takes only so.
+  return stream_copy_arguments({"-f", "concat", "-safe", "0", "-i", list}, {"-movflags", "+faststart"},
+                               target);
 }
 
 }  // namespace ravelo

@@ -19,9 +19,12 @@ std::vector<std::string> listing_arguments(DeviceListing listing);
 struct RecordingSettings {
   std::uint32_t fps = 30;
   std::string audio_device;  // without the backend's prefix
-  std::string preset;
+  std::string preset;  // x264's; a hardware encoder maps the CRF alone
   std::string crf;
   std::string output_path;
+  std::string encoder = "libx264";  // FFmpeg's name
+  // Windows: Desktop Duplication instead of the backend's own grabber.
+  bool desktop_duplication = false;
 };
 
 // Packets the screen input may queue while the muxer waits for sound: about
@@ -37,6 +40,10 @@ std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
                                                const RecordingSettings& settings);
 std::vector<std::string> timing_arguments(const CaptureBackend& backend);
 std::vector<std::string> video_output_arguments(const RecordingSettings& settings);
+// What the video filter chain does between the grabber and the encoder:
+// the frames brought off the GPU when needed, the BT.709 conversion, the
+// encoder's pixel format and its upload. Empty: nothing to do.
+std::string video_filter_chain(const RecordingSettings& settings);
 std::vector<std::string> sound_output_arguments();
 std::vector<std::string> container_arguments();
 
@@ -51,5 +58,15 @@ std::vector<std::string> recording_arguments(const CaptureBackend& backend,
 // beforehand, so "-y"). Progress lines ("out_time_us=…") go to the error
 // output together with FFmpeg's messages.
 std::vector<std::string> finishing_arguments(const std::string& source, const std::string& target);
+
+// A piece of a paused recording cut at `seconds` (each track on its own, so
+// no sound before the cut is lost), by a stream copy into `target`.
+std::vector<std::string> piece_cut_arguments(const std::string& source, double seconds,
+                                             const std::string& target);
+
+// The pieces named in the concat list `list` joined by a stream copy into an
+// ordinary MP4 at `target` (created beforehand), with progress lines as
+// for the finishing copy.
+std::vector<std::string> join_arguments(const std::string& list, const std::string& target);
 
 }  // namespace ravelo

@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "recorder/session.h"
+#include "recorder/stream_copy.h"
 
 // After a stop: the fragmented recording becomes an ordinary MP4 with its
 // index at the front, by a stream copy into a temporary file beside it that
@@ -20,11 +21,9 @@ std::optional<int> finishing_percent(std::string_view log, double duration_secon
 // in neither ".mp4" nor a name Ravelo gives, unique per process.
 std::string finishing_temporary_path(const std::string& path, std::int64_t process_id, int n);
 
-// Copies and replaces; blocks. Ends the copy when it shows no progress (no
-// output, no change to the temporary file) for `quiet_limit`. Fails with a
+// Copies and replaces; blocks; bounded as run_stream_copy is. Fails with a
 // short German reason; the temporary file is gone afterwards either way.
 Status finish_recording_file(const std::string& program, const std::string& path,
                              double duration_seconds, const ProgressSink& progress);
-inline constexpr std::chrono::milliseconds finishing_quiet_limit{5000};
 
 }  // namespace ravelo

@@ -13,6 +13,7 @@
 #include "recorder/finishing_copy.h"
 #include "recorder/log_reader.h"
 #include "recorder/mp4_file.h"
+#include "recorder/recording_pace.h"
 #include "recorder/recording_verdict.h"
 
 namespace ravelo {
@@ -32,10 +33,10 @@ std::optional<std::uint64_t> env_megabytes(const char* name) {
 // Takes this recording's name by creating the file: the name of its start
 // second, or the next free one. Another recorder that started in the same
 // second gets the next name instead of overwriting this one.
-Result<CaptureCommand> claim_new_file(const ClientConfig& config) {
+Result<CaptureCommand> claim_new_file(const ClientConfig& config, const VideoPlan& video) {
   std::uint64_t seconds = platform::unix_seconds_now();
   for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-    CaptureCommand command = capture_command(config, seconds);
+    CaptureCommand command = capture_command(config, seconds, current_capture_backend(), video);
     auto created = platform::create_new_file(command.output_path);
     if (!created) {
       return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +
@@ -57,15 +58,7 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   RecordingFacts facts;
   facts.path = path;
   facts.end = end;
-  // From when FFmpeg began writing frames, not from the start: opening the
-  // inputs may take a second or two on a loaded machine, and that time was
-  // never recorded, so it is not missing from the file either.
-  platform::MonoTime began = session.started_at();
-  if (auto first = session.log().first_progress_at()) {
-    began = std::max(began, *first - std::chrono::milliseconds(500));
-  }
-  facts.recorded_seconds =
-      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
+  facts.recorded_seconds = recorded_seconds(session);
   facts.killed = session.was_killed();
   facts.exit_code = session.exit_code();
   facts.ffmpeg_log = session.log_tail();
@@ -97,6 +90,7 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   }
   facts.file = summary;
   RecordingOutcome outcome = judge_recording(facts);
+  outcome.fell_behind = recording_fell_behind(session.log().text());
   if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = session.log().text();
   return outcome;
 }
@@ -117,6 +111,12 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
 
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
                                          const ThreadStarter& start_thread) {
+  return begin_recording(config, VideoPlan{}, limits, start_thread);
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
+                                         const ThreadStarter& start_thread) {
   const std::string program(text::trim_whitespace(config.ffmpeg_path));
   const std::string folder(text::trim_whitespace(config.output_dir));
 
@@ -135,10 +135,13 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
                       " gebraucht."));
   }
 
-  auto claimed = claim_new_file(config);
+  auto claimed = claim_new_file(config, video);
   if (!claimed) return fail(std::move(claimed.error()));
-  CaptureCommand command = std::move(*claimed);
+  return spawn_recording(std::move(*claimed), folder, limits, start_thread);
+}
 
+Result<RecordingSession> spawn_recording(CaptureCommand command, std::string output_dir,
+                                         const DiskLimits& limits, const ThreadStarter& start_thread) {
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;
   options.out = platform::Stdio::null;
@@ -147,7 +150,7 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
   auto child = platform::Child::spawn(command.program, command.arguments, options);
   if (!child) {
     (void)platform::remove_file(command.output_path);
-    ffmpeg_probes().forget(program);
+    ffmpeg_probes().forget(command.program);
     return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
   }
 
@@ -168,12 +171,21 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskL
       .child = std::move(*child),
       .stdin_pipe = std::move(stdin_pipe),
       .program = command.program,
-      .output_dir = folder,
+      .arguments = command.arguments,
+      .output_dir = std::move(output_dir),
       .output_path = std::move(command.output_path),
       .started_at = platform::mono_now(),
       .log = std::move(log),
       .limits = limits,
   });
+}
+
+double recorded_seconds(const RecordingSession& session) {
+  platform::MonoTime began = session.started_at();
+  if (auto first = session.log().first_progress_at()) {
+    began = std::max(began, *first - std::chrono::milliseconds(500));
+  }
+  return std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
 }
 
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress) {

@@ -5,12 +5,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/client_config.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/process.h"
+#include "recorder/capture_command.h"
 #include "recorder/ffmpeg_log.h"
+#include "recorder/video_plan.h"
 
 namespace ravelo {
 
@@ -33,6 +36,7 @@ class RecordingSession {
     platform::Child child;
     platform::PipeEnd stdin_pipe;
     std::string program;     // the FFmpeg that records, also used for the finishing copy
+    std::vector<std::string> arguments;  // its command line; the output path is the last
     std::string output_dir;  // where free space is watched
     std::string output_path;
     platform::MonoTime started_at;
@@ -48,6 +52,9 @@ class RecordingSession {
 
   const std::string& output_path() const { return p_.output_path; }
   const std::string& program() const { return p_.program; }
+  const std::vector<std::string>& arguments() const { return p_.arguments; }
+  const std::string& output_dir() const { return p_.output_dir; }
+  const DiskLimits& limits() const { return p_.limits; }
   platform::MonoTime started_at() const { return p_.started_at; }
   std::int64_t process_id() const { return p_.child.id(); }
 
@@ -94,6 +101,7 @@ struct RecordingOutcome {
   std::string status;
   std::optional<std::string> saved_file;  // set only for a file that plays
   std::string log = {};  // FFmpeg's whole log behind a failure or warning, for a closer look; else empty
+  bool fell_behind = false;  // FFmpeg padded the rate with repeated frames
 };
 
 // Short German texts about a stop's progress ("Wird gespeichert … 45 %");
@@ -109,7 +117,20 @@ Result<RecordingSession> begin_recording(const ClientConfig& config,
                                          const ThreadStarter& start_thread = start_detached_thread);
 Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
                                          const ThreadStarter& start_thread = start_detached_thread);
+// With the encoder, preset and grabber of `video`.
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
+                                         const ThreadStarter& start_thread = start_detached_thread);
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress = {});
+// FFmpeg and its reader for a command whose output file exists already
+// (claimed by the caller, and removed here when FFmpeg cannot run).
+Result<RecordingSession> spawn_recording(CaptureCommand command, std::string output_dir,
+                                         const DiskLimits& limits,
+                                         const ThreadStarter& start_thread = start_detached_thread);
+// The seconds a session recorded: from when FFmpeg began writing frames
+// (opening the inputs may take a second or two on a loaded machine, and
+// that time was never recorded) to the stop or its end.
+double recorded_seconds(const RecordingSession& session);
 // The stop for a drive that is filling up (`free_bytes` left), found by
 // RecordingSession::low_disk_space().
 RecordingOutcome end_recording_for_low_disk(RecordingSession session, std::uint64_t free_bytes,

@@ -10,7 +10,7 @@
 namespace ravelo {
 
 // The encoder setting's values besides a hardware encoder's FFmpeg name.
-inline constexpr std::string_view encoder_automatic = "auto";
+inline constexpr std::string_view encoder_automatic = "Automatisch";
 inline constexpr std::string_view encoder_x264 = "libx264";
 
 struct HardwareEncoder {

@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"all five members replace every default",
                      all_five,
                      {R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon"}},
+        AcceptedCase{"an older file without the encoder reads as \"Automatisch\"", all_five,
+                     {R"(C:\Users\Ada\Videos\Ravelo)", "ffmpeg", 30, "Hoch", "Mikrofon",
+                      "Automatisch"}},
+        AcceptedCase{"the encoder as written", R"({"encoder": "libx264"})",
+                     {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio", "libx264"}},
         AcceptedCase{
             "members in any order",
             R"({"audio_input":"a","quality":"q","fps":1,"ffmpeg_path":"f","output_dir":"o"})",
@@ -219,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                        R"( "audio_input": {"name": ["x", {"y": [1e400]}]}})",
                        with_fps(30),
                        {"output_dir", "ffmpeg_path", "quality", "audio_input"}},
+        UnreadableCase{"an encoder that is no text keeps \"Automatisch\"",
+                       R"({"encoder": 264, )" + others + "}", with_others(fixed_defaults()),
+                       {"encoder"}},
         UnreadableCase{"a nested array as a text member",
                        R"({"audio_input": [["x"], []], "fps": 30})", with_fps(30),
                        {"audio_input"}}));

@@ -17,6 +17,7 @@ TEST(ConfigToJson, WritesTheExactDocument) {
       4294967295u,
       "Sehr hoch \u2713",
       "Mikrofon (Realtek(R) Audio) \U0001F3A4",
+      "h264_nvenc",
   };
   // 0x7f is not below 0x20 and stays a raw byte, as do '/' and non-ASCII.
   const std::string expected = R"({
@@ -26,15 +27,16 @@ TEST(ConfigToJson, WritesTheExactDocument) {
                                R"(/x",
   "fps": 4294967295,
   "quality": "Sehr hoch ✓",
-  "audio_input": "Mikrofon (Realtek(R) Audio) 🎤"
+  "audio_input": "Mikrofon (Realtek(R) Audio) 🎤",
+  "encoder": "h264_nvenc"
 })";
   EXPECT_EQ(config_to_json(config), expected);
 }
 
 TEST(ConfigToJson, WritesEmptyTextsAndFpsZero) {
-  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", ""}),
+  EXPECT_EQ(config_to_json(ClientConfig{"", "", 0, "", "", ""}),
             "{\n  \"output_dir\": \"\",\n  \"ffmpeg_path\": \"\",\n  \"fps\": 0,\n"
-            "  \"quality\": \"\",\n  \"audio_input\": \"\"\n}");
+            "  \"quality\": \"\",\n  \"audio_input\": \"\",\n  \"encoder\": \"\"\n}");
 }
 
 // A Linux path may hold bytes that are not UTF-8; the file must stay UTF-8.

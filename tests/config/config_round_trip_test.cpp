@@ -57,7 +57,7 @@ class TextGenerator {
 };
 
 void expect_layout(const std::string& document) {
-  // Five member lines between "{" and "}", each indented by exactly two
+  // Six member lines between "{" and "}", each indented by exactly two
   // spaces, separated by single line feeds, nothing after the brace.
   ASSERT_FALSE(document.empty());
   EXPECT_EQ(document.back(), '}');
@@ -69,25 +69,25 @@ void expect_layout(const std::string& document) {
     const std::string_view text(document.data() + begin, end - begin);
     if (line == 0) {
       EXPECT_EQ(text, "{");
-    } else if (line <= 5) {
+    } else if (line <= 6) {
       EXPECT_TRUE(text.starts_with("  \"")) << text;
-      EXPECT_EQ(text.back() == ',', line < 5) << text;
+      EXPECT_EQ(text.back() == ',', line < 6) << text;
     } else {
       EXPECT_EQ(text, "}");
     }
     ++line;
     begin = end + 1;
   }
-  EXPECT_EQ(line, 7);
+  EXPECT_EQ(line, 8);
 }
 
 TEST(ConfigRoundTrip, EveryWrittenRecordReadsBackEqual) {
   TextGenerator generate(20240611);
   // Members that were somehow lost would show as these values.
-  const auto defaults = [] { return ClientConfig{"lost", "lost", 1, "lost", "lost"}; };
+  const auto defaults = [] { return ClientConfig{"lost", "lost", 1, "lost", "lost", "lost"}; };
   for (int i = 0; i < 2000; ++i) {
     const ClientConfig config{generate.next(), generate.next(), generate.next_fps(),
-                              generate.next(), generate.next()};
+                              generate.next(), generate.next(), generate.next()};
     const std::string document = config_to_json(config);
     expect_layout(document);
     const Result<ClientConfig> read = config_from_json(document, defaults);

@@ -127,11 +127,11 @@ one_error_line() {
   [ "$(wc -l <<<"$lines")" -eq 1 ] && grep -q '^Error: .' <<<"$lines" && [ ! -s "$1" ]
 }
 
-config_has_five_members() {
+config_has_its_members() {
   python3 - "$1" <<'PY'
 import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     config = json.load(f)
-sys.exit(sorted(config) != sorted(["output_dir", "ffmpeg_path", "fps", "quality", "audio_input"]))
+sys.exit(sorted(config) != sorted(["output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "encoder"]))
 PY
 }

@@ -41,15 +41,17 @@ pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
 sleep 3
 check "the window Ravelo appears" test -n "$window"
-# Recording starts at about 1 s of the picture; the flashes from 4 s on.
-start_picture --fps 30 --seconds 20 --flash-at 4,5.3,7,8.1,10,11.4,13 --beep-sink $timing_sink
+# Recording starts at about 1 s of the picture; the flashes from 4 s on,
+# the last ones more than a minute in, so a drift would show.
+start_picture --fps 30 --seconds 75 --flash-at 4,5.3,7,8.1,10,11.4,13,40.2,61,66.5 \
+  --beep-sink $timing_sink
 [ -n "$window" ] && xdotool windowfocus --sync "$window"
 sleep 1
 ctrl_r
 check "Ctrl+R starts FFmpeg under the test picture" wait_for 10 has_ffmpeg_child
 sleep 4
 import -window root "$shots/test-picture-recording.png"
-sleep 10
+sleep 63
 ctrl_r
 check "a second Ctrl+R ends the recording" wait_for 30 nothing_records
 stop_picture
@@ -60,10 +62,11 @@ videos=("$home"/out/ravelo-*.mp4)
 shopt -u nullglob
 check "one recording in the output folder" test "${#videos[@]}" -eq 1
 synced=${videos[0]:-none}
-"$build/bin/sync_check" "$synced" --min-events 6 --max-offset 0.1 >"$work/sync.txt"
+"$build/bin/sync_check" "$synced" --min-events 8 --max-offset 0.1 >"$work/sync.txt"
 sync_code=$?
 sed 's/^/# /' "$work/sync.txt"
-check "every beep lies within 0.1 s of its flash, over at least 6 events" test "$sync_code" -eq 0
+check "every beep lies within 0.1 s of its flash, over 8 of 10 events and more than a minute" \
+  test "$sync_code" -eq 0
 audio_gap=$(awk -v a="$(stream_fact "$synced" a:0 start_time)" -v v="$(stream_fact "$synced" v:0 start_time)" \
   'BEGIN { if (a == "" || v == "") print ""; else printf "%.3f", a - v }')
 echo "# the sound starts $audio_gap s after the picture (a gap, not a shift)"

@@ -70,6 +70,8 @@ start_ravelo "$home"
 check "the window Ravelo appears" test -n "$window"
 check "the window is 820 x 620" window_size_is "$window" 820 620
 import -window root "$shots/idle.png"
+# The first listed device is taken, but not written: the user chose nothing.
+check "nothing is saved at startup" test ! -e "$home/.config/ravelo/config.json"
 
 ctrl_r
 check "Ctrl+R starts FFmpeg" wait_for 10 has_ffmpeg_child
@@ -87,8 +89,8 @@ videos=("$home"/Videos/Ravelo/ravelo-*.mp4)
 shopt -u nullglob
 check "one recording in the output folder" test "${#videos[@]}" -eq 1
 check "the recording has H.264 video and AAC audio" streams_are_h264_and_aac "${videos[0]:-none}"
-check "config.json holds the five members" \
-  config_has_five_members "$home/.config/ravelo/config.json"
+check "config.json holds its six members" \
+  config_has_its_members "$home/.config/ravelo/config.json"
 # The list shows PulseAudio's description ("Monitor of NullSink", see
 # idle.png); the file keeps the source's name.
 check "config.json stores the source name, not its description" \

@@ -66,7 +66,7 @@ check "nothing is saved at startup" test ! -e "$config"
 xdotool windowfocus --sync "$window"
 ctrl_r
 check "Ctrl+R starts: the configuration file appears" wait_for 30 test -s "$config"
-check "config.json holds the five members" config_has_five_members "$config"
+check "config.json holds its six members" config_has_its_members "$config"
 check "FFmpeg ends by itself" wait_for 30 no_ffmpeg_left
 sleep 1
 import -window root "$shots/wine-ended.png"
@@ -128,6 +128,31 @@ check "closing while saving exits with 0" test "$exit_code" = 0
 # The finishing copy's result, in place of the fragmented recording.
 finished_file() { cmp -s "$fixtures/faststart.mp4" "$WINEPREFIX"/drive_c/users/*/Videos/Ravelo/ravelo-*.mp4; }
 check "closing while saving leaves the finished file" finished_file
+
+# --- encoders: the fake lists two hardware encoders, NVENC passes its
+# trial; x264 chosen at "Hoch" and 60 frames per second is measured and
+# shown as adjusted, and "Encoder:" under "Erweitert" offers what passed
+echo '{"ffmpeg_path": "fake_ffmpeg", "fps": 60, "quality": "Hoch", "audio_input": "default", "encoder": "libx264"}' \
+  >"$config"
+export FAKE_FFMPEG_MODE=record FAKE_FFMPEG_ENCODERS=h264_nvenc,h264_qsv FAKE_FFMPEG_WORKING_ENCODERS=h264_nvenc
+export FAKE_FFMPEG_PRESET_SPEEDS=medium=0.5,fast=0.8,faster=1.1,veryfast=1.6
+# The earlier runs of the fake kept its trials (none passed then).
+cache="$(dirname "$config")/calibration-cache.json"
+rm -f "$cache"
+start_with_fake
+measured() { grep -q '"veryfast"' "$cache" 2>/dev/null; }
+check "the preset measurement is kept beside the configuration" wait_for 30 measured
+check "the hardware trial is kept too" grep -q h264_nvenc "$cache"
+sleep 1
+import -window root "$shots/wine-adjusted-preset.png"
+xdotool mousemove --window "$window" 60 368 click 1
+sleep 1
+xdotool mousemove --window "$window" 300 393 click 1
+sleep 1
+import -window root "$shots/wine-encoder-row.png"
+close_and_reap
+unset FAKE_FFMPEG_MODE FAKE_FFMPEG_ENCODERS FAKE_FFMPEG_WORKING_ENCODERS FAKE_FFMPEG_PRESET_SPEEDS
+check "closing after the measurement exits with 0" test "$exit_code" = 0
 
 echo "# screenshots in $shots"
 finish_checks

@@ -1,6 +1,8 @@
 // A stand-in for FFmpeg for what the real one cannot do on demand: ignore
 // "q", fail with a chosen text, flood its pipes, report what it received,
-// write a given MP4, fail or succeed at a finishing copy.
+// write a given MP4, fail or succeed at a finishing copy, list chosen
+// encoders and filters, pass or fail an encoder's trial, report chosen
+// x264 speeds.
 // Steered only by FAKE_FFMPEG_* environment variables, never by arguments.
 #include <algorithm>
 #include <atomic>
@@ -234,6 +236,69 @@ class Recorder {
 
 }  // namespace
 
+bool has_arg(const std::vector<std::string>& args, std::string_view arg) {
+  return std::find(args.begin(), args.end(), arg) != args.end();
+}
+
+std::string value_after(const std::vector<std::string>& args, std::string_view option) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == option) return args[i + 1];
+  }
+  return {};
+}
+
+// `text` between two marks. Appended, not added up: mingw's GCC 12 warns
+// (-Wrestrict, a false alarm) on "," + text + ",".
+std::string between(std::string_view left, std::string_view text, std::string_view right) {
+  std::string joined(left);
+  joined.append(text).append(right);
+  return joined;
+}
+
+// Whether `name` is one of the comma-separated names in the variable.
+bool named_in(const char* variable, std::string_view name) {
+  const std::string list = between(",", env_text(variable), ",");
+  return !name.empty() && list.find(between(",", name, ",")) != std::string::npos;
+}
+
+// "-encoders" and "-filters" in FFmpeg's layout, with the names in
+// FAKE_FFMPEG_ENCODERS (plus libx264) and FAKE_FFMPEG_FILTERS.
+int list_mode(bool encoders) {
+  std::string text = encoders ? "Encoders:\n V..... = Video\n ------\n V....D libx264  libx264 H.264\n"
+                              : "Filters:\n  T.. = Timeline support\n";
+  std::string names = env_text(encoders ? "FAKE_FFMPEG_ENCODERS" : "FAKE_FFMPEG_FILTERS");
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t comma = std::min(names.find(',', at), names.size());
+    const std::string name = names.substr(at, comma - at);
+    text += encoders ? " V....D " + name + "  " + name + " (fake)\n" : " ... " + name + "  V->V  fake\n";
+    at = comma + 1;
+  }
+  (void)platform::write_stdout(text);
+  return 0;
+}
+
+// An encode to nothing: x264 reports the speed given for its preset in
+// FAKE_FFMPEG_PRESET_SPEEDS ("medium=0.4,veryfast=1.6"; others 10); any
+// other encoder passes only when named in FAKE_FFMPEG_WORKING_ENCODERS.
+int null_output_mode(const std::vector<std::string>& args) {
+  const std::string encoder = value_after(args, "-c:v");
+  if (encoder != "libx264") {
+    if (named_in("FAKE_FFMPEG_WORKING_ENCODERS", encoder)) return 0;
+    (void)platform::write_stderr("Cannot load " + encoder + ": no device\n");
+    return 1;
+  }
+  const std::string preset = value_after(args, "-preset");
+  std::string speed = "10";
+  const std::string speeds = between(",", env_text("FAKE_FFMPEG_PRESET_SPEEDS"), ",");
+  if (const std::size_t at = speeds.find(between(",", preset, "=")); at != std::string::npos) {
+    const std::size_t from = at + preset.size() + 2;
+    speed = speeds.substr(from, speeds.find(',', from) - from);
+  }
+  (void)platform::write_stderr("frame=   90 fps= 90 q=-0.0 Lsize=N/A time=00:00:03.00 speed=" +
+                               speed + "x\n");
+  return 0;
+}
+
 bool is_copy(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] == "-c" && args[i + 1] == "copy") return true;
@@ -303,10 +368,21 @@ int main(int argc, char** argv) {
     (void)platform::write_stdout("ffmpeg version fake\n");
     return env_exit_code("FAKE_FFMPEG_VERSION_EXIT", 0);
   }
+  if (has_arg(args, "-encoders") || has_arg(args, "-filters")) {
+    return list_mode(has_arg(args, "-encoders"));
+  }
+  const bool to_nothing = args.size() >= 3 && args[args.size() - 3] == "-f" &&
+                          args[args.size() - 2] == "null" && args.back() == "-";
+  if (to_nothing) return null_output_mode(args);
   if (!recording) return print_mode();
   if (is_copy(args)) return copy_mode(args);
   if (args.empty()) {
     (void)platform::write_stderr("fake ffmpeg: no output file given\n");
+    return 1;
+  }
+  // A hardware encoder that passed its trial and fails at the start.
+  if (named_in("FAKE_FFMPEG_RECORD_FAILS_WITH", value_after(args, "-c:v"))) {
+    (void)platform::write_stderr(between("[", value_after(args, "-c:v"), "] No capable devices found\n"));
     return 1;
   }
   // An FFmpeg stuck in a blocking call does not react to an interrupt.

@@ -152,7 +152,10 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgramInTheBa
     const bool lists = c.notice || c.status == "Bereit";
     const std::size_t fake_runs = lists ? 1u : 0u;
     EXPECT_EQ(runs("-sources"), fake_runs) << "one listing per start";
-    EXPECT_EQ(runs("-version"), fake_runs);
+    // The probe, and the encoder survey's look at which build it is: the
+    // survey asks the program as a recording runs it, trimmed.
+    const std::size_t surveys = c.ffmpeg_path == missing ? 0u : 1u;
+    EXPECT_EQ(runs("-version"), fake_runs + surveys);
     // The defaults' folder exists; the configuration is not written at start.
     EXPECT_TRUE(platform::is_directory(dir_.file("home") + "/Videos/Ravelo"));
     if (c.file) {

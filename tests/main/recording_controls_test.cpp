@@ -6,6 +6,7 @@
 
 #include "main/format.h"
 #include "platform/fs.h"
+#include "recorder/piece_names.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -33,6 +34,53 @@ TEST_F(RecordingControls, AClickStartsAndAClickStops) {
   EXPECT_EQ(ui_.state.status, "Aufnahme gespeichert: " + path);
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+// Pause ends the piece, "Fortsetzen" starts the next; the time stands
+// still while paused and says so; the stop joins what was recorded.
+TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
+  EXPECT_FALSE(ui_.shows("Pause"));
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  const std::string path = ui_.state.recording->output_path();
+  std::this_thread::sleep_for(1100ms);
+  ui_.click("Pause");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.state.recording);
+  ASSERT_TRUE(is_paused(ui_.state));
+  EXPECT_TRUE(ui_.shows("Fortsetzen"));
+  EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
+  EXPECT_EQ(ui_.state.status, "Pausiert: " + path);
+  const std::vector<std::string> time = texts_starting("Zeit: ");
+  ASSERT_EQ(time.size(), 1u);
+  EXPECT_TRUE(starts_with(time[0], "Zeit: 00:00:01")) << time[0];
+  EXPECT_TRUE(time[0].ends_with(" – Pausiert")) << time[0];
+  std::this_thread::sleep_for(1100ms);
+  ui_.frame();
+  EXPECT_EQ(texts_starting("Zeit: "), time) << "the paused time does not count";
+
+  ui_.click("Fortsetzen");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  EXPECT_EQ(ui_.state.recording->output_path(), piece_path(path, 2));
+  EXPECT_TRUE(ui_.shows("Pause"));
+  EXPECT_EQ(ui_.state.status, "Aufnahme läuft: " + path);
+  EXPECT_TRUE(texts_starting("Zeit: 00:00:01").size() == 1u) << "counts on from the first piece";
+
+  ui_.click("Pause");
+  ASSERT_TRUE(ui_.settle());
+  ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(recording_active(ui_.state));
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  EXPECT_FALSE(ui_.shows("Fortsetzen"));
+  // The fake FFmpeg cannot join (its copy is a fixed file, not as long as
+  // the pieces): the pieces stay, and the status names both.
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme in Stücken gespeichert")) << ui_.state.status;
+  EXPECT_NE(ui_.state.status.find(piece_path(path, 2)), std::string::npos) << ui_.state.status;
+  EXPECT_TRUE(platform::path_exists(path));
+  EXPECT_TRUE(platform::path_exists(piece_path(path, 2)));
 }
 
 // The start waits on a probe that sleeps, the stop on an FFmpeg that takes

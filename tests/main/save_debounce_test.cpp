@@ -88,5 +88,23 @@ TEST(Debounce, TellsWhenTheWaitingChangeBecomesDue) {
   EXPECT_EQ(debounce.due_in(start + 700ms), 0ms);
 }
 
+// A value filled in by the program is no change of its own, but a change
+// the user makes beside it still is, and is saved with it.
+TEST(Debounce, AFilledInValueAloneIsNotSaved) {
+  const Clock::time_point start{};
+  ClientConfig stored = with_fps(30);
+  SaveDebounce debounce(stored);
+  ClientConfig current = stored;
+  current.audio_input = "sink_a.monitor";
+  debounce.filled_in(&ClientConfig::audio_input, current.audio_input);
+  EXPECT_FALSE(debounce.due(current, start));
+  EXPECT_FALSE(debounce.due(current, start + 10s));
+  EXPECT_FALSE(debounce.pending());
+
+  current.fps = 60;
+  EXPECT_FALSE(debounce.due(current, start + 11s));
+  EXPECT_TRUE(debounce.due(current, start + 12s));
+}
+
 }  // namespace
 }  // namespace ravelo

@@ -96,8 +96,8 @@ TEST_P(ResolveTable, UsesAWorkingHardwareEncoderOrX264) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResolveTable,
-    testing::Values(ResolveCase{"auto_without_hardware", "auto", {}, "libx264"},
-                    ResolveCase{"auto_takes_the_first_working", "auto",
+    testing::Values(ResolveCase{"auto_without_hardware", "Automatisch", {}, "libx264"},
+                    ResolveCase{"auto_takes_the_first_working", "Automatisch",
                                 {"h264_qsv", "h264_mf"}, "h264_qsv"},
                     ResolveCase{"software_chosen", "libx264", {"h264_nvenc"}, "libx264"},
                     ResolveCase{"chosen_and_working", "h264_mf", {"h264_qsv", "h264_mf"},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& named) { return std::string(named.param.name); });
 
 TEST(EncoderLabels, NameEachSettingAsTheWindowShowsIt) {
-  EXPECT_EQ(encoder_label("auto"), "Automatisch");
+  EXPECT_EQ(encoder_label("Automatisch"), "Automatisch");
   EXPECT_EQ(encoder_label("libx264"), "Software (x264)");
   EXPECT_EQ(encoder_label("h264_nvenc"), "NVIDIA NVENC");
   EXPECT_EQ(encoder_label("h264_vaapi"), "VA-API");

@@ -1,4 +1,6 @@
 #include "recorder/encoder_survey.h"
+#include "recorder/video_encoder.h"
+#include "recorder/video_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +83,20 @@ FfmpegRun real_run() {
 }
 
 TEST(RealFfmpegSurvey, NoWorkingHardwareHereAndASmallPictureKeepsUpAtOnce) {
-  const EncoderSurvey survey = survey_encoders("ffmpeg", platform::is_windows, real_run());
+  // At low priority, as the window runs it.
+  const EncoderSurvey survey =
+      survey_encoders("ffmpeg", platform::is_windows, low_priority_ffmpeg_run(std::chrono::seconds(10)));
   EXPECT_TRUE(survey.capabilities.has_video_encoder("libx264"));
+  // Debian's FFmpeg has h264_vaapi and h264_nvenc; with no GPU both trials fail.
+  if (!platform::is_windows) {
+    EXPECT_FALSE(hardware_encoders_to_try(survey.capabilities, false).empty());
+  }
   EXPECT_TRUE(survey.working_hardware.empty());
+  // So "Automatisch" records with x264, and the grabber is the CPU one.
+  const VideoPlan plan = plan_video({survey.capabilities, survey.working_hardware, platform::is_windows},
+                                    "Automatisch", "Mittel", 30, nullptr);
+  EXPECT_EQ(plan.encoder, "libx264");
+  EXPECT_FALSE(plan.desktop_duplication);
   EXPECT_TRUE(ffmpeg_identity("ffmpeg", real_run()).starts_with("ffmpeg version "));
 
   const PresetSpeeds speeds = measure_preset_speeds("ffmpeg", "veryfast", "22", 160, 96, 15, real_run());

@@ -92,7 +92,7 @@ TEST(RealFfmpeg, ListsX264AndEveryHardwareTrialFailsCleanlyWithoutAGpu) {
   }
   EXPECT_FALSE(to_try.empty()) << "both test FFmpeg builds have hardware encoders";
   EXPECT_TRUE(working.empty());
-  EXPECT_EQ(resolve_encoder("auto", working), "libx264");
+  EXPECT_EQ(resolve_encoder("Automatisch", working), "libx264");
 }
 
 TEST(RealFfmpeg, CalibrationRunGivesASpeed) {

@@ -12,11 +12,13 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "recorder/capture_backend.h"
+#include "recorder/encoder_survey.h"
 #include "recorder/ffmpeg_invocations.h"
 #include "recorder/finishing_copy.h"
 #include "recorder/mp4_file.h"
 #include "recorder/recording_verdict.h"
 #include "recorder/session.h"
+#include "recorder/video_plan.h"
 #include "test_support.h"
 
 namespace ravelo {
@@ -287,6 +289,32 @@ TEST_F(RealRecordingTest, WineFfmpegEndsByItselfAndShowsWhy) {
   EXPECT_GT(status_.size(), failed.size() + 10) << "names FFmpeg's reason";
   EXPECT_FALSE(last_file_);
   EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::u8path(config_.output_dir)));
+}
+
+// FFmpeg 4.1 has no Desktop Duplication and, under wine, no working
+// hardware encoder: the plan is gdigrab and x264, which this FFmpeg takes
+// (the screen input opens; only DirectShow's sound fails under wine).
+TEST_F(RealRecordingTest, WineFfmpeg41RecordsWithGdigrabAndX264) {
+  if (!platform::is_windows) GTEST_SKIP() << "gdigrab and DirectShow";
+  RAVELO_REQUIRE_ENVIRONMENT(
+      platform::path_exists(platform::join_path(platform::executable_dir(), "ffmpeg.exe")),
+      "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)");
+  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(10s));
+  EXPECT_TRUE(survey.capabilities.has_video_encoder("libx264"));
+  EXPECT_TRUE(survey.capabilities.has_filter("scale"));
+  EXPECT_FALSE(survey.capabilities.has_filter("ddagrab"));
+  EXPECT_TRUE(survey.working_hardware.empty());
+  const VideoPlan plan = plan_video({survey.capabilities, survey.working_hardware, true},
+                                    "Automatisch", "Mittel", 30, nullptr);
+  EXPECT_EQ(plan.encoder, "libx264");
+  EXPECT_FALSE(plan.desktop_duplication);
+
+  auto session = begin_recording(config_, plan, disk_limits());
+  ASSERT_TRUE(session) << session.error().full_text();
+  std::optional<RecordingOutcome> outcome;
+  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 60s));
+  EXPECT_NE(outcome->log.find("Input #0, gdigrab, from 'desktop'"), std::string::npos) << outcome->log;
+  EXPECT_EQ(outcome->log.find("Unrecognized option"), std::string::npos) << outcome->log;
 }
 
 }  // namespace
