@@ -18,13 +18,16 @@ use_services() {
 
 # start_own_wine WORK_DIR, for a script that runs Windows programs: the
 # services, a fresh wine prefix of its own in WORK_DIR/wine (never the
-# caller's), and at exit the program under test, the prefix's wine server
-# and the services ended and WORK_DIR removed. A prefix that cannot be made
-# ends the script with a failed check.
+# caller's) with HOME in WORK_DIR too (wine links the prefix's Videos and
+# other folders into HOME), and at exit the program under test, the
+# prefix's wine server and the services ended and WORK_DIR removed. A
+# prefix that cannot be made ends the script with a failed check.
 start_own_wine() {
   # shellcheck source=../../scripts/wine.sh
   source "$e2e_dir/../../scripts/wine.sh"
   use_services "$1/services"
+  export HOME="$1/home"
+  mkdir -p "$HOME"
   # shellcheck disable=SC2064  # the folder is fixed now
   trap "end_program_and_services; stop_wine; rm -rf '$1'" EXIT
   unset WINEPREFIX

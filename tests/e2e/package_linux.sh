@@ -86,7 +86,8 @@ mkdir -p "$home"
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
 check "the installed ravelo shows its window" test -n "$window"
-# The state is built (two FFmpeg device listings) before the first frame.
+# The device listing runs in the background after the first frame; once it
+# is in, the Ctrl+R below records at once, so the recording lasts the 3 s.
 sleep 3
 check "the window carries the icon in 16, 32, 48 and 64 px" \
   test "$(window_icon_sizes "$window")" = "16x16 32x32 48x48 64x64 "

@@ -62,7 +62,7 @@ start_ravelo() {
   (cd "$work" && exec timeout 300 wine "$1/ravelo.exe" >"$work/ravelo.out" 2>"$work/ravelo.err") &
   pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
-  # The state is built (two FFmpeg device listings) before the first frame.
+  # The device listing runs in the background after the first frame.
   [ -n "$window" ] && sleep 6
   [ -n "$window" ]
 }
