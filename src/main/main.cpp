@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -13,6 +12,7 @@
 #include "main/window.h"
 #include "platform/console_events.h"
 #include "recorder/capture_area.h"
+#include "platform/start_failure.h"
 
 namespace ravelo {
 namespace {
@@ -60,7 +60,7 @@ void run_frames(Window& window, AppState& state) {
 int main() {
   auto window = ravelo::Window::open(ravelo::main_window);
   if (!window) {
-    std::fprintf(stderr, "Error: %s\n", window.error().short_text().c_str());
+    ravelo::platform::report_start_failure("Ravelo", "Error: " + window.error().short_text());
     return 1;
   }
   // Built once, after the window and its context exist, before the first

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/keyboard_navigation.h"
+#include "main/window_icon.h"
 
 namespace ravelo {
 namespace {
@@ -49,6 +50,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   self->window_ = glfwCreateWindow(scaled(options.width, scale), scaled(options.height, scale),
                                    options.title, nullptr, nullptr);
   if (!self->window_) return fail(glfw_error("The window could not be created"));
+  set_window_icon(self->window_);
 
   // The window may sit on another monitor than the primary one.
   float window_scale_x = scale, window_scale_y = scale;

@@ -2,11 +2,13 @@
 
 #include <chrono>
 
-// The console's requests to end this program. Windows sends them for Ctrl+C,
-// Ctrl+Break, closing the console window, logoff and shutdown; left to the
-// default, each ends the process at once and the job object then kills a
-// recording FFmpeg mid-write. Watched, they become a request that the main
-// loop answers like a window close, finishing the recording first.
+// The console's and the session's requests to end this program. Windows
+// sends them for Ctrl+C, Ctrl+Break, closing the console window (console
+// events), logoff and shutdown (a console event for a console program,
+// WM_ENDSESSION for one with windows, such as the shipped GUI program); left
+// to the default, each ends the process at once and the job object then
+// kills a recording FFmpeg mid-write. Watched, they become a request that
+// the main loop answers like a window close, finishing the recording first.
 // Linux: a signal ends Ravelo and its guardian finishes FFmpeg's file, so
 // nothing is watched and no request ever comes.
 namespace ravelo::platform {

@@ -228,6 +228,12 @@ Result<Spawned> spawn_process(std::string_view program, std::span<const std::str
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
   if (job != nullptr) flags |= CREATE_SUSPENDED;
   if (options.low_priority) flags |= BELOW_NORMAL_PRIORITY_CLASS;
+  // A GUI program has no console to share: a console child (FFmpeg) would
+  // otherwise open a console window of its own. Detached it has no console
+  // at all, as under the tests; a windowless console of its own
+  // (CREATE_NO_WINDOW) outlives a killed child under wine and keeps the
+  // child's output open.
+  if (GetConsoleWindow() == nullptr) flags |= DETACHED_PROCESS;
 
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(application->c_str(), command_line.data(), nullptr, nullptr, !handle_list.empty(), flags,

@@ -16,6 +16,28 @@ use_services() {
   fi
 }
 
+# start_own_wine WORK_DIR, for a script that runs Windows programs: the
+# services, a fresh wine prefix of its own in WORK_DIR/wine (never the
+# caller's) with HOME in WORK_DIR too (wine links the prefix's Videos and
+# other folders into HOME), and at exit the program under test, the
+# prefix's wine server and the services ended and WORK_DIR removed. A
+# prefix that cannot be made ends the script with a failed check.
+start_own_wine() {
+  # shellcheck source=../../scripts/wine.sh
+  source "$e2e_dir/../../scripts/wine.sh"
+  use_services "$1/services"
+  export HOME="$1/home"
+  mkdir -p "$HOME"
+  # shellcheck disable=SC2064  # the folder is fixed now
+  trap "end_program_and_services; stop_wine; rm -rf '$1'" EXIT
+  unset WINEPREFIX
+  if ! start_wine "$1/wine"; then
+    check "a wine prefix of its own" false
+    finish_checks
+    exit
+  fi
+}
+
 # The program under test ($pid) if it still runs, then own services.
 pid=""
 end_program_and_services() {
@@ -100,6 +122,13 @@ window_size_is() {
   local geometry
   geometry=$(xwininfo -id "$1")
   grep -q "Width: $2\$" <<<"$geometry" && grep -q "Height: $3\$" <<<"$geometry"
+}
+
+# The sizes of a window's icon ("16x16 32x32 "): xprop draws each one under
+# a line "Icon (W x H):".
+window_icon_sizes() {
+  xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)):.*/\1x\2/p' |
+    tr '\n' ' '
 }
 
 # Asks the window to close as a window manager does for its close button.

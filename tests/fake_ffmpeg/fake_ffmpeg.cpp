@@ -247,19 +247,18 @@ std::string value_after(const std::vector<std::string>& args, std::string_view o
   return {};
 }
 
-// ",text,", built by appending: GCC 12 for Windows warns falsely
-// (-Wrestrict) about a literal added in front of a temporary string.
-std::string between_commas(std::string_view text) {
-  std::string out(",");
-  out += text;
-  out += ',';
-  return out;
+// `text` between two marks. Appended, not added up: mingw's GCC 12 warns
+// (-Wrestrict, a false alarm) on "," + text + ",".
+std::string between(std::string_view left, std::string_view text, std::string_view right) {
+  std::string joined(left);
+  joined.append(text).append(right);
+  return joined;
 }
 
 // Whether `name` is one of the comma-separated names in the variable.
 bool named_in(const char* variable, std::string_view name) {
-  const std::string list = between_commas(env_text(variable));
-  return !name.empty() && list.find(between_commas(name)) != std::string::npos;
+  const std::string list = between(",", env_text(variable), ",");
+  return !name.empty() && list.find(between(",", name, ",")) != std::string::npos;
 }
 
 // "-encoders" and "-filters" in FFmpeg's layout, with the names in
@@ -290,8 +289,8 @@ int null_output_mode(const std::vector<std::string>& args) {
   }
   const std::string preset = value_after(args, "-preset");
   std::string speed = "10";
-  const std::string speeds = between_commas(env_text("FAKE_FFMPEG_PRESET_SPEEDS"));
-  if (const std::size_t at = speeds.find("," + preset + "="); at != std::string::npos) {
+  const std::string speeds = between(",", env_text("FAKE_FFMPEG_PRESET_SPEEDS"), ",");
+  if (const std::size_t at = speeds.find(between(",", preset, "=")); at != std::string::npos) {
     const std::size_t from = at + preset.size() + 2;
     speed = speeds.substr(from, speeds.find(',', from) - from);
   }
@@ -384,10 +383,7 @@ int main(int argc, char** argv) {
   }
   // A hardware encoder that passed its trial and fails at the start.
   if (named_in("FAKE_FFMPEG_RECORD_FAILS_WITH", value_after(args, "-c:v"))) {
-    std::string message = "[";
-    message += value_after(args, "-c:v");
-    message += "] No capable devices found\n";
-    (void)platform::write_stderr(message);
+    (void)platform::write_stderr(between("[", value_after(args, "-c:v"), "] No capable devices found\n"));
     return 1;
   }
   // An FFmpeg stuck in a blocking call does not react to an interrupt.

@@ -2,6 +2,9 @@
 //   platform_test_driver end-with-parent PROGRAM ARG...
 //     starts PROGRAM with end_with_parent, prints its process id and a line
 //     break, then waits until it is killed.
+//   platform_test_driver report-start-failure TITLE LINE
+//     reports LINE as a start failure (on Windows also in a message box
+//     titled TITLE) and exits with 1 once it is closed.
 // Any other call exits with 64, which tells the tests that this program ran
 // and not the one of the same name they expected.
 #include <span>
@@ -10,11 +13,16 @@
 
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/start_failure.h"
 
 namespace platform = ravelo::platform;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = platform::utf8_arguments(argc, argv);
+  if (args.size() == 4 && args[1] == "report-start-failure") {
+    platform::report_start_failure(args[2], args[3]);
+    return 1;
+  }
   if (args.size() < 3 || args[1] != "end-with-parent") return 64;
 
   platform::SpawnOptions options;
