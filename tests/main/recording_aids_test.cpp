@@ -33,6 +33,15 @@ FrameInput escape() {
 }
 
 TEST_F(RecordingAidsUi, CountdownShowsTheSecondsAndCanBeCancelled) {
+  // The start-up listing and the encoder survey first: a result of theirs
+  // would be a reason for frames of its own.
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return ui_.state.runner->idle() && ui_.state.measurer->idle() && !ui_.state.listing_devices &&
+               !ui_.state.encoders.surveying;
+      },
+      20s));
   ui_.state.config.countdown_seconds = 3;
   struct Case {
     const char* why;
