@@ -110,7 +110,7 @@ sleep 0.5
 import -window root "$shots/recent-recordings.png"
 
 # "Ordner öffnen" beside the last file (below the status line).
-xdotool mousemove --window "$window" 137 424 click 1
+xdotool mousemove --window "$window" 137 435 click 1
 args_written() { [ -s "$work/xdg-open.args" ]; }
 check "Ordner öffnen runs xdg-open" wait_for 5 args_written
 check "xdg-open gets the recording's folder" \
