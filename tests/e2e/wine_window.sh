@@ -198,9 +198,10 @@ check "the preset measurement is kept beside the configuration" wait_for 30 meas
 check "the hardware trial is kept too" grep -q h264_nvenc "$cache"
 sleep 1
 import -window root "$shots/wine-adjusted-preset.png"
-xdotool mousemove --window "$window" 60 368 click 1
+# "Erweitert", then the encoder row's list (the first row in it).
+xdotool mousemove --window "$window" 60 379 click 1
 sleep 1
-xdotool mousemove --window "$window" 300 393 click 1
+xdotool mousemove --window "$window" 300 404 click 1
 sleep 1
 import -window root "$shots/wine-encoder-row.png"
 close_and_reap
