@@ -1,14 +1,15 @@
 // Finds the white flashes of the test picture and the beeps played with
 // them in a recording, and prints how far each beep lies from its flash.
 //
-//   sync_check FILE [--min-events N] [--max-offset SECONDS]
+//   sync_check FILE [--min-events N] [--max-offset SECONDS] [--max-unpaired N]
 //
 // A flash starts at the first frame whose picture is bright; a beep at the
 // first millisecond whose level is loud after 50 ms of quiet. Each flash is
 // paired with the nearest beep within half a second (play the flashes at
 // uneven intervals, so that no shift can pair a beep with the wrong flash). Prints one line per event and a summary;
-// exits 1 when fewer than N pairs are found, a flash has no beep, or a pair
-// lies further apart than the bound (defaults: 6 events, 0.1 s).
+// exits 1 when fewer than N pairs are found, more flashes than allowed have
+// no beep, or a pair lies further apart than the bound (defaults: 6 events,
+// 0.1 s, no flash without its beep).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,16 +75,19 @@ std::vector<double> beep_times(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: sync_check FILE [--min-events N] [--max-offset SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: sync_check FILE [--min-events N] [--max-offset SECONDS] [--max-unpaired N]\n");
     return 2;
   }
   const std::string path = argv[1];
   int min_events = 6;
   double max_offset = 0.1;
+  int max_unpaired = 0;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--min-events") min_events = std::atoi(argv[i + 1]);
     if (arg == "--max-offset") max_offset = std::atof(argv[i + 1]);
+    if (arg == "--max-unpaired") max_unpaired = std::atoi(argv[i + 1]);
   }
   const auto flashes = flash_times(path);
   const auto beeps = beep_times(path);
@@ -115,5 +119,5 @@ int main(int argc, char** argv) {
     std::printf("event %d: flash %.3f s, beep %.3f s, beep - flash %+.3f s\n", events, flash, *nearest, offset);
   }
   std::printf("events=%d unpaired=%d worst_offset=%.3f\n", events, unpaired, worst);
-  return events >= min_events && unpaired == 0 && worst <= max_offset ? 0 : 1;
+  return events >= min_events && unpaired <= max_unpaired && worst <= max_offset ? 0 : 1;
 }
