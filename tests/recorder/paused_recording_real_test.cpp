@@ -54,7 +54,7 @@ class PausedRecordingTest : public ::testing::Test {
   }
 
   bool environment() const {
-    return !platform::is_windows && platform::get_env("DISPLAY") && platform::get_env("PULSE_SERVER");
+    return platform::get_env("DISPLAY") && platform::get_env("PULSE_SERVER");
   }
 
   // Lets the running piece record `span` of pictures, then ends it.
@@ -86,7 +86,8 @@ class PausedRecordingTest : public ::testing::Test {
 };
 
 TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
-  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Linux with Xvfb and PulseAudio (scripts/services.sh)");
+  if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
+  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
   auto first = begin_recording(config_);
   ASSERT_TRUE(first) << first.error().full_text();
   const std::string path = first->output_path();
@@ -145,7 +146,8 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
 }
 
 TEST_F(PausedRecordingTest, LinuxPiecesPlayWhenNothingJoinsThem) {
-  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Linux with Xvfb and PulseAudio (scripts/services.sh)");
+  if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
+  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
   auto first = begin_recording(config_);
   ASSERT_TRUE(first) << first.error().full_text();
   pieces_ = pieces_of(*first);
@@ -163,7 +165,8 @@ TEST_F(PausedRecordingTest, LinuxPiecesPlayWhenNothingJoinsThem) {
 }
 
 TEST_F(PausedRecordingTest, FailedJoinKeepsThePiecesAndNamesThem) {
-  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Linux with Xvfb and PulseAudio (scripts/services.sh)");
+  if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
+  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
   auto first = begin_recording(config_);
   ASSERT_TRUE(first) << first.error().full_text();
   const std::string path = first->output_path();
