@@ -24,6 +24,10 @@ UiTest::UiTest(float width, float height) : ui_(width, height) {
 }
 
 void UiTest::set(const std::string& name, const std::optional<std::string>& value) {
+  // The background jobs read the environment (the program search, the
+  // folders); changing it under them is a data race in the C library.
+  (void)ui_.state.runner->wait_idle(std::chrono::seconds(20));
+  (void)ui_.state.measurer->wait_idle(std::chrono::seconds(20));
   env_.push(name, value);
 }
 

@@ -20,6 +20,7 @@ class UiTest : public ::testing::Test {
   explicit UiTest(float width = 820, float height = 620);
 
   // For the rest of the test; the variables are restored in reverse order.
+  // Waits for the background jobs first, which read the environment.
   void set(const std::string& name, const std::optional<std::string>& value);
   // Runs frames until no recording and no background job is left (true)
   // or `limit` has passed.
