@@ -26,9 +26,10 @@ class EncoderSettings : public testing::UiTest {
     set("FAKE_FFMPEG_WORKING_ENCODERS", "h264_nvenc");
     set("FAKE_FFMPEG_PRESET_SPEEDS", "medium=0.5,fast=0.8,faster=1.1,veryfast=1.6");
     // What earlier runs of the fake kept (none of its trials passed then)
-    // would stand for this build: a fresh cache, and a fresh survey.
-    EXPECT_TRUE(ui_.state.runner->wait_idle(10s));
-    ui_.frame();
+    // would stand for this build: a fresh cache, and a fresh survey. A
+    // survey still under way, or its result not yet handed over, would
+    // bring that cache back.
+    EXPECT_TRUE(jobs_quiet(20s));
     (void)platform::remove_file(calibration_cache_path());
     ui_.state.encoders = EncoderKnowledge{};
     ui_.state.encoders.screen_width = 1920;

@@ -41,6 +41,18 @@ bool UiTest::frames_until_idle(std::chrono::milliseconds limit) {
       limit);
 }
 
+bool UiTest::jobs_quiet(std::chrono::milliseconds limit) {
+  // A result may submit more (the survey saves the cache on the measurer).
+  return wait_until(
+      [&] {
+        if (!ui_.state.runner->idle() || !ui_.state.measurer->idle()) return false;
+        const bool delivered = ui_.state.runner->deliver();
+        return !ui_.state.measurer->deliver() && !delivered && ui_.state.runner->idle() &&
+               ui_.state.measurer->idle();
+      },
+      limit);
+}
+
 std::vector<std::string> UiTest::texts_starting(const std::string& prefix) const {
   std::vector<std::string> found;
   for (const DrawnItem& item : ui_.drawn) {

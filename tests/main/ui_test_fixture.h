@@ -25,6 +25,10 @@ class UiTest : public ::testing::Test {
   // Runs frames until no recording and no background job is left (true)
   // or `limit` has passed.
   bool frames_until_idle(std::chrono::milliseconds limit);
+  // Waits for the background jobs and hands over their results without a
+  // frame (which could start new jobs), until nothing runs and nothing is
+  // left to hand over (true) or `limit` has passed.
+  bool jobs_quiet(std::chrono::milliseconds limit);
   // The texts drawn in the last frame that start with `prefix`.
   std::vector<std::string> texts_starting(const std::string& prefix) const;
 
