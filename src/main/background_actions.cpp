@@ -326,6 +326,8 @@ void watch_background(AppState& state) {
 
 void finish_at_exit(AppState& state) {
   state.runner->set_wake({});
+  // Nobody waits for it now; its FFmpeg would hold up the exit for seconds.
+  abandon_measurement(state);
   request_stop(state);
 }
 

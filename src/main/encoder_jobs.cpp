@@ -109,7 +109,8 @@ void request_measurement(AppState& state, const CalibrationKey& key, PresetSpeed
   state.measurer->submit([&state, key, known = std::move(known), abandoned,
                           preset = std::string(level.preset),
                           crf = std::string(level.crf)]() -> BackgroundRunner::Result {
-    const FfmpegRun measured_run = low_priority_ffmpeg_run(measurement_run_limit);
+    // An abandoned measurement ends the preset run under way too.
+    const FfmpegRun measured_run = low_priority_ffmpeg_run(measurement_run_limit, abandoned);
     const FfmpegRun run = [&](std::string_view program, std::span<const std::string> arguments)
         -> Result<platform::CompletedProcess> {
       if (*abandoned) return fail(Error("abandoned"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,9 @@ struct RunLimits {
   std::chrono::milliseconds drain_after_exit{200};
   // As SpawnOptions::low_priority.
   bool low_priority = false;
+  // When it turns true (any thread) the program is ended as one past its
+  // time: work nobody waits for any more.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Runs the program with stdin not connected, draining stdout and stderr at

@@ -422,11 +422,13 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
     if (!drain_end && has_exited(child->pid)) drain_end = now + limits.drain_after_exit;
     const bool open = pipes[0]->is_open() || pipes[1]->is_open();
     if (read_error || (drain_end && (!open || now >= *drain_end))) break;
-    if (now >= deadline) {
+    if (now >= deadline || (limits.cancel && *limits.cancel)) {
       done.timed_out = true;
       break;
     }
-    const auto until = std::min(deadline, drain_end.value_or(forever));
+    auto until = std::min(deadline, drain_end.value_or(forever));
+    // A cancel is looked for at least every 50 ms.
+    if (limits.cancel) until = std::min(until, now + std::chrono::milliseconds(50));
     // poll skips a negative descriptor, so a closed stream drops out.
     std::array<pollfd, 2> fds = {pollfd{pipes[0]->get(), POLLIN, 0}, pollfd{pipes[1]->get(), POLLIN, 0}};
     if (::poll(fds.data(), fds.size(), poll_timeout_ms(until - now)) < 0) {

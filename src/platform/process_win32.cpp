@@ -458,7 +458,7 @@ Result<CompletedProcess> run_to_completion(std::string_view program,
     }
     const bool open = *pipes[0] || *pipes[1];
     if (read_error || (drain_end && (!open || now >= *drain_end))) break;
-    if (now >= deadline) {
+    if (now >= deadline || (limits.cancel && *limits.cancel)) {
       done.timed_out = true;
       break;
     }

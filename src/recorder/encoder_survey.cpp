@@ -16,11 +16,13 @@ std::string first_line(std::string_view text) {
 
 }  // namespace
 
-FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit) {
-  return [time_limit](std::string_view program, std::span<const std::string> arguments) {
+FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit,
+                                  std::shared_ptr<const std::atomic<bool>> cancel) {
+  return [time_limit, cancel](std::string_view program, std::span<const std::string> arguments) {
     platform::RunLimits limits = ffmpeg_query_limits();
     limits.time_limit = time_limit;
     limits.low_priority = true;
+    limits.cancel = cancel.get();
     return run_ffmpeg_query(program, arguments, limits);
   };
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +24,8 @@ using FfmpegRun = std::function<Result<platform::CompletedProcess>(
 // Runs at low priority within `time_limit` (the bounds of the other
 // queries otherwise): for the survey and the measurements, which must not
 // slow down the window or a recording.
-FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit);
+FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit,
+                                  std::shared_ptr<const std::atomic<bool>> cancel = nullptr);
 
 // What this FFmpeg build is, for keying measurements: the first line of its
 // "-version" output ("ffmpeg version 5.1.9-0+deb12u1 ..."). Empty when it

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -75,6 +77,27 @@ TEST(RunToCompletion, AProgramPastItsTimeIsEndedAndReported) {
   ASSERT_TRUE(run) << run.error().full_text();
   EXPECT_TRUE(run->timed_out);
   EXPECT_TRUE(stopped_beating(dir.file("beat"))) << "the hanging program still runs";
+}
+
+// The window's measurement, abandoned: its run ends long before its limit.
+TEST(RunToCompletion, ACancelledRunEndsItsProgramAsOnePastItsTime) {
+  TempDir dir;
+  EnvGuard sleep("FAKE_FFMPEG_SLEEP_MS", "600000");
+  EnvGuard beat("FAKE_FFMPEG_HEARTBEAT_FILE", dir.file("beat"));
+  std::atomic<bool> cancel = false;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(300ms);
+    cancel = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto run = run_to_completion(fake_ffmpeg_path(), listing_args,
+                                     RunLimits{.time_limit = 120s, .cancel = &cancel});
+  const auto took = std::chrono::steady_clock::now() - started;
+  canceller.join();
+  ASSERT_TRUE(run) << run.error().full_text();
+  EXPECT_TRUE(run->timed_out);
+  EXPECT_LT(took, 60s) << "ended by the cancel, not by the time limit";
+  EXPECT_TRUE(stopped_beating(dir.file("beat"))) << "the cancelled program still runs";
 }
 
 // The program exits at once, but a child it started keeps its output open:
