@@ -23,6 +23,9 @@ using FfmpegRun = std::function<Result<platform::CompletedProcess>(
 // queries otherwise): for the survey and the measurements, which must not
 // slow down the window or a recording.
 FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit);
+// The survey's bound: a trial or a list takes well under a second; a trial
+// of a driver that hangs must not hold up a start for long.
+constexpr std::chrono::milliseconds survey_run_limit{4000};
 
 // What this FFmpeg build is, for keying measurements: the first line of its
 // "-version" output ("ffmpeg version 5.1.9-0+deb12u1 ..."). Empty when it
