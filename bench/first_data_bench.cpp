@@ -18,7 +18,7 @@
 namespace ravelo::bench {
 namespace {
 
-constexpr int rounds = 5;
+constexpr int rounds = 6;
 constexpr int give_up_after_ms = 10000;
 
 // Polls the folder every 2 ms until a file in it holds data; `idle` runs in
@@ -95,17 +95,43 @@ void bench_first_data(const std::string& work_dir) {
   state.runner->deliver();
   state.config.audio_input = config.audio_input;
 
-  std::vector<Millis> shortcut, direct;
-  for (int round = 0; round < rounds; ++round) {
-    config.output_dir = fresh_folder(work_dir, "first-data-direct", round);
-    direct.push_back(direct_first_data(config));
-    state.config.output_dir = fresh_folder(work_dir, "first-data-shortcut", round);
-    shortcut.push_back(shortcut_first_data(state));
+  // Without sound the figure is the window's own delay. With sound the
+  // sound server's first delivery comes into it, whose moment depends on
+  // where its own cycle stands: the order alternates so that neither side
+  // always meets the same point of it.
+  for (const char* sound : {"none", "device"}) {
+    config.sound = state.config.sound = sound;
+    std::vector<Millis> shortcut, direct;
+    for (int round = 0; round < rounds; ++round) {
+      const std::string tag = std::string("-") + sound;
+      const auto run_direct = [&] {
+        config.output_dir = fresh_folder(work_dir, "first-data-direct" + tag, round);
+        direct.push_back(direct_first_data(config));
+      };
+      const auto run_shortcut = [&] {
+        state.config.output_dir = fresh_folder(work_dir, "first-data-shortcut" + tag, round);
+        shortcut.push_back(shortcut_first_data(state));
+      };
+      if (round % 2 == 0) {
+        run_direct();
+        run_shortcut();
+      } else {
+        run_shortcut();
+        run_direct();
+      }
+    }
+    // The two of a round run one after the other: their difference is the
+    // window's delay, the round's medians also differ by the sound
+    // server's cycle.
+    std::vector<Millis> later;
+    for (std::size_t i = 0; i < shortcut.size(); ++i) later.push_back(shortcut[i] - direct[i]);
+    const Millis ours = median(shortcut), reference = median(direct);
+    print_figure(std::string("Ctrl+R to first data, ") + (sound == std::string("none") ? "no sound" : "sound"),
+                 ours / reference, "FFmpeg started directly",
+                 "shortcut " + format_ms(ours) + ", direct " + format_ms(reference) +
+                     " (medians of " + std::to_string(rounds) + "); later by " + format_ms(median(later)) +
+                     ", the median of the rounds' differences");
   }
-  const Millis ours = median(shortcut), reference = median(direct);
-  print_figure("Ctrl+R to first data", ours / reference, "FFmpeg started directly",
-               "shortcut " + format_ms(ours) + ", direct " + format_ms(reference) + ", later by " +
-                   format_ms(ours - reference) + ", medians of " + std::to_string(rounds));
 }
 
 }  // namespace ravelo::bench

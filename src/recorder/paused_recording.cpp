@@ -7,6 +7,7 @@
 #include "recorder/mp4_file.h"
 #include "recorder/piece_join.h"
 #include "recorder/piece_names.h"
+#include "recorder/sound_arguments.h"
 
 namespace ravelo {
 namespace {
@@ -82,6 +83,7 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
   facts.path = path;
   facts.end = end;
   facts.free_bytes = free_bytes;
+  facts.sound_expected = records_sound(pieces.first.arguments);
   std::string log;  // the last piece's, behind a failure
   if (running) {
     if (progress) progress("Aufnahme wird beendet …");

@@ -15,6 +15,7 @@
 #include "recorder/mp4_file.h"
 #include "recorder/recording_pace.h"
 #include "recorder/recording_verdict.h"
+#include "recorder/sound_arguments.h"
 
 namespace ravelo {
 namespace {
@@ -71,6 +72,7 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   facts.ffmpeg_log = session.log_tail();
   facts.free_bytes = free_bytes;
   facts.file_exists = platform::path_exists(path);
+  facts.sound_expected = records_sound(session.arguments());
 
   std::optional<Mp4Summary> summary;
   if (auto read = read_mp4_file(path)) summary = *read;

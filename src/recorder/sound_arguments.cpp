@@ -1,5 +1,7 @@
 #include "recorder/sound_arguments.h"
 
+#include <algorithm>
+
 namespace ravelo {
 namespace {
 
@@ -38,6 +40,11 @@ std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
 }
 
 std::vector<std::string> sound_output_arguments() { return {"-c:a", "aac", "-b:a", "160k"}; }
+
+bool records_sound(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), sound_output_arguments().front()) !=
+         arguments.end();
+}
 
 std::string mix_filter(bool amix_normalize_option, int first) {
   std::string filter;

@@ -47,6 +47,9 @@ std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
                                                const std::string& device);
 // The sound encoder.
 std::vector<std::string> sound_output_arguments();
+// Whether a recording's command line encodes sound: a file of one without
+// sound is whole without a sound track.
+bool records_sound(const std::vector<std::string>& arguments);
 
 // The filter that sums inputs `first` and `first + 1` into the output
 // "[sound]" at their own loudness.

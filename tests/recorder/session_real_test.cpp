@@ -221,17 +221,54 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   EXPECT_LT(platform::mono_now() - killed_at, 8s);
 }
 
+// The program both platforms record with here: under wine, the Windows
+// FFmpeg beside the tests.
+std::string real_ffmpeg() {
+  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
+}
+
+// What a screen recording with `program` needs and this machine lacks.
+std::optional<std::string> missing_for_screen(const std::string& program) {
+  if (platform::is_windows) {
+    if (!platform::path_exists(program)) return "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)";
+  } else if (!platform::get_env("DISPLAY")) {
+    return "Xvfb (scripts/services.sh)";
+  }
+  return std::nullopt;
+}
+
+// "Kein Ton": a file with the picture alone is the whole recording.
+TEST_F(RealRecordingTest, ARecordingWithoutSoundIsSavedWhole) {
+  config_.ffmpeg_path = real_ffmpeg();
+  const auto missing = missing_for_screen(config_.ffmpeg_path);
+  RAVELO_REQUIRE_ENVIRONMENT(!missing, missing.value_or(""));
+  config_.sound = "none";
+  start_recording(recording_, config_, status_);
+  ASSERT_TRUE(recording_) << status_;
+  const std::string path = recording_->output_path();
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        auto file = read_mp4_file(path);
+        return file && holds_picture(*file);
+      },
+      20s));
+  platform::sleep_ms(1000);
+  stop_recording(recording_, status_, last_file_);
+
+  EXPECT_EQ(status_, "Aufnahme gespeichert: " + path);
+  EXPECT_EQ(last_file_, path);
+  auto file = read_mp4_file(path);
+  ASSERT_TRUE(file) << file.error().full_text();
+  ASSERT_EQ(file->tracks.size(), 1u);
+  EXPECT_EQ(file->tracks[0].handler, "vide");
+}
+
 // The screen only (DirectShow sound cannot be captured under wine), through
 // the recorder's own screen input, encoder and container options.
 TEST_F(RealRecordingTest, FragmentedScreenRecordingIsFinishedIntoAnOrdinaryMp4) {
-  const std::string program =
-      platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
-  if (platform::is_windows) {
-    RAVELO_REQUIRE_ENVIRONMENT(platform::path_exists(program),
-                               "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)");
-  } else {
-    RAVELO_REQUIRE_ENVIRONMENT(platform::get_env("DISPLAY"), "Xvfb (scripts/services.sh)");
-  }
+  const std::string program = real_ffmpeg();
+  const auto missing = missing_for_screen(program);
+  RAVELO_REQUIRE_ENVIRONMENT(!missing, missing.value_or(""));
   ASSERT_TRUE(platform::create_directories(config_.output_dir));
   const std::string path = platform::join_path(config_.output_dir, "ravelo-1.mp4");
   const CaptureBackend backend = current_capture_backend();
