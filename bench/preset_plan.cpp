@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
-#include "bench_support.h"
+#include "calibration_bench.h"
 #include "config/client_config.h"
 #include "recorder/capture_command.h"
 #include "recorder/encoder_calibration.h"
-#include "recorder/encoder_survey.h"
 #include "recorder/video_plan.h"
 
 namespace ravelo::bench {
@@ -16,24 +15,19 @@ void bench_preset_plan() {
   const EncoderSurveyResult surveyed{.capabilities = survey.capabilities,
                                      .working_hardware = survey.working_hardware,
                                      .windows = false};
-  const FfmpegRun run = low_priority_ffmpeg_run(calibration_run_limit);
   const std::string encoder_setting = ClientConfig{}.encoder;
-  for (const std::uint32_t fps : {30u, 60u}) {
-    for (const char* level : {"Niedrig", "Mittel", "Hoch"}) {
-      const QualitySettings quality = quality_settings(level);
-      PresetSpeeds speeds;
-      const Millis took = time_once([&] {
-        speeds = measure_preset_speeds("ffmpeg", quality.preset, quality.crf, 1920, 1080, fps, run);
-      });
-      // As the window: a measurement that does not reach the level's own
-      // preset is no answer, the level's preset stands.
-      const bool complete = preset_measurement_complete(quality.preset, speeds);
-      const VideoPlan plan = plan_video(surveyed, encoder_setting, level, fps, complete ? &speeds : nullptr);
-      std::printf("%u %s %s %s %s %.0f\n", fps, level, plan.encoder.c_str(), plan.preset.c_str(),
-                  plan.choice.keeps_up ? "keeps-up" : "falls-behind", took.count());
-      std::fflush(stdout);
-    }
-  }
+  measure_levels(low_priority_ffmpeg_run(calibration_run_limit),
+                 [&](std::uint32_t fps, const char* level, const LevelMeasurement& measured) {
+                   // As the window: a measurement that does not reach the level's own
+                   // preset is no answer, the level's preset stands.
+                   const bool complete =
+                       preset_measurement_complete(quality_settings(level).preset, measured.speeds);
+                   const VideoPlan plan =
+                       plan_video(surveyed, encoder_setting, level, fps, complete ? &measured.speeds : nullptr);
+                   std::printf("%u %s %s %s %s %.0f\n", fps, level, plan.encoder.c_str(), plan.preset.c_str(),
+                               plan.choice.keeps_up ? "keeps-up" : "falls-behind", measured.took.count());
+                   std::fflush(stdout);
+                 });
 }
 
 }  // namespace ravelo::bench
