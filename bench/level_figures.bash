@@ -60,26 +60,33 @@ measured_run() {  # OUTPUT_FILE COMMAND...
 }
 
 # file_distinct: distinct frame numbers per second of the file's time;
-# file_mb_min: its size in MB (10^6 bytes) per minute of its duration.
+# file_repeats: how many of its frames show no new picture; file_mb_min:
+# its size in MB (10^6 bytes) per minute of its duration.
 read_recording() {  # FILE
   local facts duration bytes
   facts=$("$bin/frame_count" "$1" 2>&1) || levels_give_up "frame_count cannot read $1: $(tail -1 <<<"$facts")"
   file_distinct=$(sed -n 's/^distinct_per_second=//p' <<<"$facts")
   [ -n "$file_distinct" ] || levels_give_up "frame_count printed no distinct_per_second for $1"
+  file_repeats=$(awk -F= '$1 == "numbered" { n = $2 } $1 == "distinct" { d = $2 } END { print n - d }' <<<"$facts")
   duration=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$1")
   bytes=$(stat -c %s "$1") || levels_give_up "$1 is gone"
   awk -v d="$duration" 'BEGIN { exit !(d > 0) }' || levels_give_up "ffprobe found no duration in $1"
   file_mb_min=$(awk -v b="$bytes" -v d="$duration" 'BEGIN { printf "%.1f", b / 1e6 / d * 60 }')
 }
 
-# "met" or "MISSED" for a share of the asked frame rate.
-frame_target() { awk -v r="$1" 'BEGIN { print (r >= 0.99 ? "target 0.99 met" : "target 0.99 MISSED") }'; }
+# The share of the asked rate against the target of 99 %, and what the
+# file pads with.
+frame_target() {  # DISTINCT_PER_SECOND FPS
+  awk -v d="$1" -v f="$2" -v r="$file_repeats" 'BEGIN {
+    printf "%.1f %% of %d, target 99 %% %s; %d frames repeat a picture", 100 * d / f, f,
+      (d >= 0.99 * f ? "met" : "MISSED"), r }'
+}
 
 # One pass over both rates and the three levels. CORES: the CPU list for
 # the recorder and the reference FFmpeg (empty: all this run may use);
 # the test picture and the X server stay outside it, as the user's desktop.
 level_figures() {  # CORES SUFFIX
-  local cores=$1 suffix=$2 limit=() plan fps level encoder preset keeps took ratio
+  local cores=$1 suffix=$2 limit=() plan fps level encoder preset keeps took ratio out
   local ref_cpu ref_distinct ref_mb
   [ -n "$cores" ] && limit=(taskset -c "$cores")
   plan="$run_dir/preset-plan$suffix.txt"
@@ -101,7 +108,7 @@ level_figures() {  # CORES SUFFIX
     ref_mb=$file_mb_min
     ratio=$(divide "$ref_distinct" "$fps")
     figure "Frames, superfast 1080p$fps$suffix" "$ratio" "asked rate" \
-      "bare FFmpeg, x264 superfast CRF 23, no sound: $ref_distinct distinct frames/s of $fps; $(frame_target "$ratio")"
+      "bare FFmpeg, x264 superfast CRF 23, no sound: $ref_distinct distinct frames/s, $(frame_target "$ref_distinct" "$fps")"
     for level in Niedrig Mittel Hoch; do
       encoder="" preset="" keeps="" took=""
       read -r encoder preset keeps took < <(awk -v f="$fps" -v l="$level" \
@@ -115,12 +122,13 @@ level_figures() {  # CORES SUFFIX
 { "output_dir": "$run_dir/levels", "ffmpeg_path": "ffmpeg", "fps": $fps, "quality": "$level",
   "sound": "none" }
 JSON
-      measured_run "$run_dir/level.out" "${limit[@]}" "$bin/record_for" "$run_dir/level.json" "$level_seconds" "$preset" ||
-        levels_give_up "the $level recording at $fps fps failed: $(tail -1 "$run_dir/level.out")"
-      read_recording "$(tail -1 "$run_dir/level.out")"
+      out="$run_dir/levels/$level-$fps${suffix//[ ,]/}.out"
+      measured_run "$out" "${limit[@]}" "$bin/record_for" "$run_dir/level.json" "$level_seconds" "$preset" ||
+        levels_give_up "the $level recording at $fps fps failed: $(tail -1 "$out")"
+      read_recording "$(tail -1 "$out")"
       ratio=$(divide "$file_distinct" "$fps")
       figure "Frames, $level 1080p$fps$suffix" "$ratio" "asked rate" \
-        "$preset ($keeps, chosen in $took ms), no sound: $file_distinct distinct frames/s of $fps; $(frame_target "$ratio")"
+        "$preset ($keeps, chosen in $took ms), no sound: $file_distinct distinct frames/s, $(frame_target "$file_distinct" "$fps")"
       figure "CPU, $level 1080p$fps$suffix" "$(divide "$run_cpu" "$ref_cpu")" "superfast reference's CPU" \
         "$preset ${run_cpu} s, reference ${ref_cpu} s CPU over ${level_cpu_seconds} s; $file_mb_min MB/min, reference $ref_mb"
     done
@@ -139,8 +147,8 @@ fi
 
 # The colour conversion at 3840x2160, 30 fps: "Niedrig"'s own command
 # (sound from the test sink) with FFmpeg's default filter threads against
-# one. A second X server and sound server of that size, stopped with this
-# subshell.
+# one, two rounds each in the order ABBA. A second X server and sound
+# server of that size, stopped with this subshell.
 (
   _services_pids=()
   trap 'stop_picture; stop_services' EXIT
@@ -149,22 +157,30 @@ fi
   mapfile -t command < <("$bin/recording_command" 30 Niedrig "$RAVELO_TEST_SINK.monitor" "$run_dir/4k")
   [ "${#command[@]}" -gt 2 ] || levels_give_up "recording_command printed no command"
   last=$((${#command[@]} - 1))
-  start_picture 30
   # The command stamps the wall clock (-copyts), so "-t" would end it at
   # once: it is stopped by SIGINT, which finishes the file as "q" does;
-  # timeout's 124 says it ran its full time.
-  measured_run "$run_dir/4k/default.out" timeout -s INT "$level_seconds" "${command[@]}"
-  [ $? = 124 ] || levels_give_up "the 4K recording failed: $(tail -1 "$run_dir/4k/default.out")"
-  mv "${command[last]}" "$run_dir/4k/default.mp4"
-  read_recording "$run_dir/4k/default.mp4"
-  default_distinct=$file_distinct
-  default_cpu=$run_cpu
-  measured_run "$run_dir/4k/one.out" timeout -s INT "$level_seconds" \
-    "${command[0]}" -filter_threads 1 "${command[@]:1:last-1}" "$run_dir/4k/one.mp4"
-  [ $? = 124 ] ||
-    levels_give_up "the 4K recording with one filter thread failed: $(tail -1 "$run_dir/4k/one.out")"
-  read_recording "$run_dir/4k/one.mp4"
-  figure "Colour conversion, one thread, 4K30" "$(divide "$file_distinct" "$default_distinct")" \
+  # timeout's 124 says it ran its full time. Appends to round_distinct and
+  # round_cpu.
+  round_distinct=() round_cpu=()
+  conversion_round() {  # NAME EXTRA_GLOBAL_OPTIONS...
+    local name=$1
+    shift
+    measured_run "$run_dir/4k/$name.out" timeout -s INT "$level_seconds" \
+      "${command[0]}" "$@" "${command[@]:1:last-1}" "$run_dir/4k/$name.mp4"
+    [ $? = 124 ] || levels_give_up "the 4K recording $name failed: $(tail -1 "$run_dir/4k/$name.out")"
+    read_recording "$run_dir/4k/$name.mp4"
+    round_distinct+=("$file_distinct")
+    round_cpu+=("$run_cpu")
+  }
+  start_picture 30
+  conversion_round default-1
+  conversion_round one-1 -filter_threads 1
+  conversion_round one-2 -filter_threads 1
+  conversion_round default-2
+  mean() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (a + b) / 2 }'; }
+  default_distinct=$(mean "${round_distinct[0]}" "${round_distinct[3]}")
+  one_distinct=$(mean "${round_distinct[1]}" "${round_distinct[2]}")
+  figure "Colour conversion, one thread, 4K30" "$(divide "$one_distinct" "$default_distinct")" \
     "default filter threads" \
-    "Niedrig's command: $file_distinct distinct frames/s (${run_cpu} s CPU) with -filter_threads 1, $default_distinct (${default_cpu} s) by default, of 30"
+    "Niedrig's command, distinct frames/s of 30: -filter_threads 1 ${round_distinct[1]}, ${round_distinct[2]} (${round_cpu[1]} s, ${round_cpu[2]} s CPU over ${level_cpu_seconds} s); default ${round_distinct[0]}, ${round_distinct[3]} (${round_cpu[0]} s, ${round_cpu[3]} s)"
 ) || exit 1
