@@ -153,7 +153,8 @@ void draw_system_sound_row(Ui& ui, AppState& state) {
   if (sound_mode(config.sound) != SoundMode::system_and_device) return;
   std::vector<AudioDevice> items;
   const std::string fallback = current_capture_backend().system_sound_default;
-  if (!fallback.empty()) items.push_back({fallback, fallback});
+  // PulseAudio's name for it means nothing to a user.
+  if (!fallback.empty()) items.push_back({fallback, "Standardausgabe"});
   items.insert(items.end(), state.audio_devices.begin(), state.audio_devices.end());
   // Windows has no name for "the system sound": take a loopback device.
   if (config.system_audio_input.empty() && fallback.empty()) {

@@ -17,11 +17,11 @@ VideoPlan plan_video(const EncoderSurveyResult& survey, std::string_view encoder
                              ScreenGrabber::ddagrab;
   plan.preset = std::string(level.preset);
   plan.choice.preset = plan.preset;
-  if (!needs_preset_measurement(plan.encoder) || speeds == nullptr) return plan;
+  if (!needs_preset_measurement(plan.encoder)) return plan;
 
-  plan.choice = choose_preset(level.preset, *speeds);
+  plan.choice = speeds ? choose_preset(level.preset, *speeds) : interim_preset(level.preset);
   plan.preset = plan.choice.preset;
-  if (!plan.choice.keeps_up) {
+  if (speeds && !plan.choice.keeps_up) {
     const auto fastest = speeds->find(x264_presets().front());
     const double speed = fastest == speeds->end() ? 0.0 : fastest->second;
     plan.lower_rate = highest_rate_kept(speed, fps, offered_frame_rates());

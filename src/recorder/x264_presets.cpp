@@ -36,6 +36,17 @@ PresetChoice choose_preset(std::string_view slowest_allowed, const PresetSpeeds&
   return {.preset = std::string(presets.front()), .adjusted = own != 0, .keeps_up = false};
 }
 
+PresetChoice interim_preset(std::string_view slowest_allowed) {
+  // A preset too slow for the machine loses most pictures ("medium" kept
+  // 8.8 of 60 per second at 1080p on six cores), one too fast costs a
+  // little size: until measured, err on the fast side.
+  constexpr std::size_t cap = 2;  // veryfast
+  const std::size_t own = rank(slowest_allowed);
+  const std::size_t used = std::min(own, cap);
+  return {.preset = std::string(presets[used]), .adjusted = used != own, .keeps_up = true,
+          .measured = false};
+}
+
 std::vector<std::string> presets_to_measure(std::string_view slowest_allowed) {
   std::vector<std::string> order;
   for (std::size_t i = rank(slowest_allowed) + 1; i-- > 0;) order.emplace_back(presets[i]);
@@ -63,6 +74,10 @@ std::string preset_note(std::string_view quality_label, const PresetChoice& choi
     return note + ".";
   }
   if (!choice.adjusted) return {};
+  if (!choice.measured) {
+    return std::string(quality_label) + " – vorläufig: " + choice.preset +
+           ", bis gemessen ist, was dieser Rechner schafft";
+  }
   return std::string(quality_label) + " – angepasst: " + choice.preset + ", damit " + rate +
          " Bilder/s gehalten werden";
 }

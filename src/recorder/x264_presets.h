@@ -25,6 +25,7 @@ struct PresetChoice {
   std::string preset;
   bool adjusted = false;   // faster than the quality level's own preset
   bool keeps_up = true;    // false: even the fastest measured preset is too slow
+  bool measured = true;    // false: a stand-in until this machine is measured
 
   bool operator==(const PresetChoice&) const = default;
 };
@@ -33,6 +34,10 @@ struct PresetChoice {
 // Presets without a measurement are passed over; with none at all the
 // level's own preset stands (nothing is known against it).
 PresetChoice choose_preset(std::string_view slowest_allowed, const PresetSpeeds& speeds);
+
+// The preset for a level before this machine is measured: its own, but no
+// slower than one most machines hold at full HD.
+PresetChoice interim_preset(std::string_view slowest_allowed);
 
 // Which presets to measure for a level, in the order to try them: its own
 // first, then ever faster ones. A measurement may stop at the first that

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -80,6 +81,12 @@ TEST_F(CaptureSettings, SoundModesShowTheirRows) {
   // The list shows labels and stores the name.
   choose("##system_sound", "Mikrofon (USB)");
   EXPECT_EQ(ui_.state.config.system_audio_input, "usb_mic");
+  if (!platform::is_windows) {
+    // Linux: the default output's monitor, by a name a user knows.
+    choose("##system_sound", "Standardausgabe");
+    EXPECT_EQ(ui_.state.config.system_audio_input, "@DEFAULT_MONITOR@");
+    EXPECT_FALSE(ui_.shows("@DEFAULT_MONITOR@"));
+  }
 
   choose("##sound", "Ein Gerät");
   EXPECT_EQ(ui_.state.config.sound, "device");

@@ -113,7 +113,8 @@ TEST_F(EncoderSettings, AStartAbandonsTheMeasurementAndItIsMadeAfterTheRecording
   toggle_recording(ui_.state);
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  EXPECT_EQ(ui_.state.recording_plan.preset, "medium") << "nothing measured yet: the level's own";
+  EXPECT_EQ(ui_.state.recording_plan.preset, "veryfast")
+      << "nothing measured yet: Hoch's own medium, but no slower than veryfast";
   ASSERT_TRUE(testing::wait_until(
       [&] {
         ui_.frame();

@@ -77,6 +77,20 @@ TEST(PresetLadder, NotesSayWhatIsUsedAndWhy) {
             "wählen.");
   EXPECT_EQ(preset_note("Mittel", {"ultrafast", true, false}, 15, 0),
             "Dieser Rechner schafft 15 Bilder/s auch mit „ultrafast“ nicht.");
+  EXPECT_EQ(preset_note("Hoch", interim_preset("medium"), 60, 0),
+            "Hoch – vorläufig: veryfast, bis gemessen ist, was dieser Rechner schafft");
+  EXPECT_EQ(preset_note("Mittel", interim_preset("veryfast"), 60, 0), "");
+}
+
+TEST(PresetLadder, BeforeAMeasurementNoLevelIsSlowerThanVeryfast) {
+  const std::pair<const char*, PresetChoice> cases[] = {
+      {"medium", {"veryfast", true, true, false}},
+      {"faster", {"veryfast", true, true, false}},
+      {"veryfast", {"veryfast", false, true, false}},
+      {"ultrafast", {"ultrafast", false, true, false}},
+      {"made-up", {"veryfast", true, true, false}},  // unknown counts as the slowest
+  };
+  for (const auto& [own, expected] : cases) EXPECT_EQ(interim_preset(own), expected) << own;
 }
 
 struct ResolveCase {

@@ -43,6 +43,17 @@ std::string linux_audio_source() {
   return platform::get_env("RAVELO_TEST_SINK").value_or("test_sink") + ".monitor";
 }
 
+// Until the recording's file holds a picture; a loaded machine may take a
+// second or more to open the inputs.
+bool pictured_soon(const std::string& path) {
+  return testing::wait_until(
+      [&] {
+        auto file = read_mp4_file(path);
+        return file && holds_picture(*file);
+      },
+      20s);
+}
+
 class RealRecordingTest : public ::testing::Test {
  protected:
   RealRecordingTest()
@@ -73,14 +84,8 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   start_recording(recording_, config_, status_);
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
-  // Three seconds from the first fragment on: a loaded machine may take a
-  // second or more to open the inputs.
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        auto file = read_mp4_file(path);
-        return file && holds_picture(*file);
-      },
-      20s));
+  // Three seconds from the first fragment on.
+  ASSERT_TRUE(pictured_soon(path));
   const auto pictured = std::chrono::steady_clock::now();
   platform::sleep_ms(3000);
   poll_recording(recording_, status_, last_file_);
@@ -246,12 +251,7 @@ TEST_F(RealRecordingTest, ARecordingWithoutSoundIsSavedWhole) {
   start_recording(recording_, config_, status_);
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
-  ASSERT_TRUE(testing::wait_until(
-      [&] {
-        auto file = read_mp4_file(path);
-        return file && holds_picture(*file);
-      },
-      20s));
+  ASSERT_TRUE(pictured_soon(path));
   platform::sleep_ms(1000);
   stop_recording(recording_, status_, last_file_);
 

@@ -158,8 +158,11 @@ const EncoderSurveyResult windows_6_nvenc{
 INSTANTIATE_TEST_SUITE_P(
     Table, PlanVideo,
     ::testing::Values(
-        PlanCase{"nothing_measured_own_preset", linux_plain, "Automatisch", "Hoch", 60,
-                 std::nullopt, "libx264", "medium", false, "", 0},
+        PlanCase{"nothing_measured_no_slower_than_veryfast", linux_plain, "Automatisch", "Hoch",
+                 60, std::nullopt, "libx264", "veryfast", false,
+                 "Hoch – vorläufig: veryfast, bis gemessen ist, was dieser Rechner schafft", 0},
+        PlanCase{"nothing_measured_own_fast_preset", linux_plain, "Automatisch", "Niedrig", 60,
+                 std::nullopt, "libx264", "ultrafast", false, "", 0},
         PlanCase{"measured_adjusted", linux_plain, "Automatisch", "Hoch", 60,
                  PresetSpeeds{{"medium", 0.4}, {"fast", 0.6}, {"faster", 0.9}, {"veryfast", 1.5}},
                  "libx264", "veryfast", false,
