@@ -19,13 +19,16 @@ void bench_preset_plan() {
   measure_levels(low_priority_ffmpeg_run(calibration_run_limit),
                  [&](std::uint32_t fps, const char* level, const LevelMeasurement& measured) {
                    // As the window: a measurement that does not reach the level's own
-                   // preset is no answer, the level's preset stands.
+                   // preset is no answer, the stand-in preset is used until it does.
                    const bool complete =
                        preset_measurement_complete(quality_settings(level).preset, measured.speeds);
                    const VideoPlan plan =
                        plan_video(surveyed, encoder_setting, level, fps, complete ? &measured.speeds : nullptr);
+                   const char* state = !plan.choice.measured ? "stand-in"
+                                       : plan.choice.keeps_up ? "keeps-up"
+                                                              : "falls-behind";
                    std::printf("%u %s %s %s %s %.0f\n", fps, level, plan.encoder.c_str(), plan.preset.c_str(),
-                               plan.choice.keeps_up ? "keeps-up" : "falls-behind", measured.took.count());
+                               state, measured.took.count());
                    std::fflush(stdout);
                  });
 }

@@ -7,7 +7,7 @@ namespace ravelo::bench {
 // preset measurement as the window runs them (low priority, its bounds,
 // each level measured from an empty cache), under the cores this process
 // may use. One line each, for bench/run to read:
-//   FPS LEVEL ENCODER PRESET keeps-up|falls-behind MEASURE_MS
+//   FPS LEVEL ENCODER PRESET keeps-up|falls-behind|stand-in MEASURE_MS
 // Uses "ffmpeg" from PATH.
 void bench_preset_plan();
 
