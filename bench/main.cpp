@@ -1,5 +1,5 @@
 // The measurements of bench/run that need the program's own functions:
-//   ravelo_bench start|stop|flood|atlas|finish|first-data|calibration WORK_DIR
+//   ravelo_bench start|stop|flood|atlas|finish|first-data|calibration|preset-plan WORK_DIR
 // Each prints one line per figure. Linux only (reads /proc/self/status).
 #include <string>
 #include <vector>
@@ -11,13 +11,14 @@
 #include "first_data_bench.h"
 #include "flood_bench.h"
 #include "platform/process.h"
+#include "preset_plan.h"
 #include "start_bench.h"
 #include "stop_bench.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = ravelo::platform::utf8_arguments(argc, argv);
   if (args.size() != 3) {
-    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish|first-data|calibration WORK_DIR");
+    ravelo::bench::give_up("usage: ravelo_bench start|stop|flood|atlas|finish|first-data|calibration|preset-plan WORK_DIR");
   }
   const std::string& what = args[1];
   const std::string& work_dir = args[2];
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     ravelo::bench::bench_first_data(work_dir);
   } else if (what == "calibration") {
     ravelo::bench::bench_calibration();
+  } else if (what == "preset-plan") {
+    ravelo::bench::bench_preset_plan();
   } else if (what == "flood") {
     ravelo::bench::bench_flood(work_dir);
   } else {

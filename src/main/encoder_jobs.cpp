@@ -15,16 +15,6 @@
 namespace ravelo {
 namespace {
 
-using namespace std::chrono_literals;
-
-// A trial or a list takes well under a second; a trial of a driver that
-// hangs must not hold up a start for long.
-constexpr auto survey_run_limit = 4s;
-// A preset that keeps up with margin is done within calibration_seconds /
-// realtime_margin; one that is still running a good while later does not.
-constexpr auto measurement_run_limit = std::chrono::milliseconds(
-    static_cast<int>(1000 * calibration_seconds / realtime_margin) + 2000);
-
 std::string configured_program(const AppState& state) {
   return std::string(text::trim_whitespace(state.config.ffmpeg_path));
 }
@@ -110,7 +100,7 @@ void request_measurement(AppState& state, const CalibrationKey& key, PresetSpeed
                           preset = std::string(level.preset),
                           crf = std::string(level.crf)]() -> BackgroundRunner::Result {
     // An abandoned measurement ends the preset run under way too.
-    const FfmpegRun measured_run = low_priority_ffmpeg_run(measurement_run_limit, abandoned);
+    const FfmpegRun measured_run = low_priority_ffmpeg_run(calibration_run_limit, abandoned);
     const FfmpegRun run = [&](std::string_view program, std::span<const std::string> arguments)
         -> Result<platform::CompletedProcess> {
       if (*abandoned) return fail(Error("abandoned"));

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "recorder/x264_presets.h"
+
 namespace ravelo {
 
 // How long a preset is tried, in seconds of test picture.
 constexpr int calibration_seconds = 3;
+// How long one preset's trial may run: one that keeps up with margin is
+// done within calibration_seconds / realtime_margin; one that is still
+// running a good while later does not.
+constexpr auto calibration_run_limit = std::chrono::milliseconds(
+    static_cast<int>(1000 * calibration_seconds / realtime_margin) + 2000);
 
 // A few seconds of a hard-to-compress picture of the recording's size and
 // rate (FFmpeg's own test source with moving noise, made once and looped so

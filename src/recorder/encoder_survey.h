@@ -26,6 +26,9 @@ using FfmpegRun = std::function<Result<platform::CompletedProcess>(
 // slow down the window or a recording.
 FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit,
                                   std::shared_ptr<const std::atomic<bool>> cancel = nullptr);
+// The survey's bound: a trial or a list takes well under a second; a trial
+// of a driver that hangs must not hold up a start for long.
+constexpr std::chrono::milliseconds survey_run_limit{4000};
 
 // What this FFmpeg build is, for keying measurements: the first line of its
 // "-version" output ("ffmpeg version 5.1.9-0+deb12u1 ..."). Empty when it

@@ -1,6 +1,8 @@
 // Records once with the real FFmpeg through the recorder's own start and
-// stop: record_for CONFIG_JSON SECONDS. Prints the saved file on success, or
-// the failure's sentence with exit code 1.
+// stop: record_for CONFIG_JSON SECONDS [PRESET]. Prints the saved file on
+// success, or the failure's sentence with exit code 1. With PRESET, x264
+// encodes with that preset, as the window does once it has measured which
+// one keeps up.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,8 +14,8 @@
 
 int main(int argc, char** argv) {
   using namespace ravelo;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: record_for CONFIG_JSON SECONDS\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: record_for CONFIG_JSON SECONDS [PRESET]\n");
     return 2;
   }
   auto document = platform::read_file(argv[1]);
@@ -26,7 +28,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", config.error().full_text().c_str());
     return 1;
   }
-  auto session = begin_recording(*config);
+  VideoPlan video;
+  if (argc == 4) {
+    video.preset = argv[3];
+    video.choice.preset = video.preset;
+  }
+  auto session = begin_recording(*config, video, disk_limits());
   if (!session) {
     std::printf("%s\n", session.error().full_text().c_str());
     return 1;

@@ -1,0 +1,36 @@
+#include "preset_plan.h"
+
+#include <cstdio>
+
+#include "calibration_bench.h"
+#include "config/client_config.h"
+#include "recorder/capture_command.h"
+#include "recorder/encoder_calibration.h"
+#include "recorder/video_plan.h"
+
+namespace ravelo::bench {
+
+void bench_preset_plan() {
+  const EncoderSurvey survey = survey_encoders("ffmpeg", false, low_priority_ffmpeg_run(survey_run_limit));
+  const EncoderSurveyResult surveyed{.capabilities = survey.capabilities,
+                                     .working_hardware = survey.working_hardware,
+                                     .windows = false};
+  const std::string encoder_setting = ClientConfig{}.encoder;
+  measure_levels(low_priority_ffmpeg_run(calibration_run_limit),
+                 [&](std::uint32_t fps, const char* level, const LevelMeasurement& measured) {
+                   // As the window: a measurement that does not reach the level's own
+                   // preset is no answer, the stand-in preset is used until it does.
+                   const bool complete =
+                       preset_measurement_complete(quality_settings(level).preset, measured.speeds);
+                   const VideoPlan plan =
+                       plan_video(surveyed, encoder_setting, level, fps, complete ? &measured.speeds : nullptr);
+                   const char* state = !plan.choice.measured ? "stand-in"
+                                       : plan.choice.keeps_up ? "keeps-up"
+                                                              : "falls-behind";
+                   std::printf("%u %s %s %s %s %.0f\n", fps, level, plan.encoder.c_str(), plan.preset.c_str(),
+                               state, measured.took.count());
+                   std::fflush(stdout);
+                 });
+}
+
+}  // namespace ravelo::bench
