@@ -70,9 +70,7 @@ videos=("$home"/out/ravelo-*.mp4)
 shopt -u nullglob
 check "one recording in the output folder" test "${#videos[@]}" -eq 1
 synced=${videos[0]:-none}
-# One beep may be missing from a minute of sound on a loaded machine (seen
-# now and then); a shift shows in every pair after it.
-"$build/bin/sync_check" "$synced" --min-events 8 --max-offset 0.1 --max-unpaired 1 >"$work/sync.txt"
+"$build/bin/sync_check" "$synced" --min-events 8 --max-offset 0.1 >"$work/sync.txt"
 sync_code=$?
 sed 's/^/# /' "$work/sync.txt"
 check "every beep lies within 0.1 s of its flash, over 8 of 10 events, more than a minute and a joint" \

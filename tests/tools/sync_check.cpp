@@ -56,15 +56,21 @@ std::vector<double> beep_times(const std::string& path) {
   PipeRecords samples(ravelo::tools::mono_samples_command(path), window * 2);
   long index = 0;
   int quiet_run = quiet_windows;
+  // A beep that starts in the last samples of a window leaves that window
+  // between quiet and loud; the beep begins there, and the next window is
+  // loud after it.
+  bool rising = false;
   while (const unsigned char* bytes = samples.next()) {
     int peak = 0;
     for (int i = 0; i < window; ++i) {
       const auto s = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
       peak = std::max(peak, std::abs(static_cast<int>(s)));
     }
-    if (peak > loud && quiet_run >= quiet_windows) {
-      times.push_back(start + static_cast<double>(index) * window / 48000.0);
+    if (peak > loud && (quiet_run >= quiet_windows || rising)) {
+      const long onset = rising ? index - 1 : index;
+      times.push_back(start + static_cast<double>(onset) * window / 48000.0);
     }
+    rising = peak >= quiet && peak <= loud && quiet_run >= quiet_windows;
     quiet_run = peak < quiet ? quiet_run + 1 : 0;
     ++index;
   }
