@@ -18,12 +18,7 @@ void bench_preset_plan() {
   const std::string encoder_setting = ClientConfig{}.encoder;
   measure_levels(low_priority_ffmpeg_run(calibration_run_limit),
                  [&](std::uint32_t fps, const char* level, const LevelMeasurement& measured) {
-                   // As the window: a measurement that does not reach the level's own
-                   // preset is no answer, the stand-in preset is used until it does.
-                   const bool complete =
-                       preset_measurement_complete(quality_settings(level).preset, measured.speeds);
-                   const VideoPlan plan =
-                       plan_video(surveyed, encoder_setting, level, fps, complete ? &measured.speeds : nullptr);
+                   const VideoPlan plan = plan_video(surveyed, encoder_setting, level, fps, &measured.speeds);
                    const char* state = !plan.choice.measured ? "stand-in"
                                        : plan.choice.keeps_up ? "keeps-up"
                                                               : "falls-behind";

@@ -140,10 +140,6 @@ VideoPlan current_video_plan(const AppState& state) {
       state.software_fallback ? encoder_x264 : std::string_view(state.config.encoder);
   const auto key = calibration_key(state);
   const PresetSpeeds* speeds = key ? find_speeds(state.encoders.cache, *key) : nullptr;
-  const std::string_view own = quality_settings(state.config.quality).preset;
-  // A measurement that does not reach this level's own preset yet is no
-  // answer for it: the stand-in preset is used until it does.
-  if (speeds && !preset_measurement_complete(own, *speeds)) speeds = nullptr;
   const EncoderSurveyResult none{.capabilities = {}, .working_hardware = {}, .windows = platform::is_windows};
   return plan_video(survey_in(state) ? state.encoders.survey : none, setting, state.config.quality,
                     recording_fps(state.config.fps), speeds);

@@ -1,6 +1,7 @@
 #include "recorder/video_plan.h"
 
 #include "recorder/capture_command.h"
+#include "recorder/encoder_survey.h"
 #include "recorder/screen_grabber.h"
 #include "recorder/video_encoder.h"
 
@@ -18,6 +19,9 @@ VideoPlan plan_video(const EncoderSurveyResult& survey, std::string_view encoder
   plan.preset = std::string(level.preset);
   plan.choice.preset = plan.preset;
   if (!needs_preset_measurement(plan.encoder)) return plan;
+  // A measurement that does not reach this level's own preset yet is no
+  // answer for it: the stand-in preset is used until it does.
+  if (speeds && !preset_measurement_complete(level.preset, *speeds)) speeds = nullptr;
 
   plan.choice = speeds ? choose_preset(level.preset, *speeds) : interim_preset(level.preset);
   plan.preset = plan.choice.preset;

@@ -35,7 +35,8 @@ struct VideoPlan {
 
 // The plan for a recording at `quality` and `fps` with the encoder setting
 // `encoder_setting`; `speeds` are the preset measurements for this
-// program, size and rate (nullptr: none yet, the level's own preset).
+// program, size and rate (nullptr, or not yet down to a preset that keeps
+// up: a stand-in preset, see interim_preset).
 VideoPlan plan_video(const EncoderSurveyResult& survey, std::string_view encoder_setting,
                      std::string_view quality, std::uint32_t fps, const PresetSpeeds* speeds);
 

@@ -40,7 +40,7 @@ PresetChoice interim_preset(std::string_view slowest_allowed) {
   // A preset too slow for the machine loses most pictures ("medium" kept
   // 8.8 of 60 per second at 1080p on six cores), one too fast costs a
   // little size: until measured, err on the fast side.
-  constexpr std::size_t cap = 2;  // veryfast
+  const std::size_t cap = rank("veryfast");
   const std::size_t own = rank(slowest_allowed);
   const std::size_t used = std::min(own, cap);
   return {.preset = std::string(presets[used]), .adjusted = used != own, .keeps_up = true,
