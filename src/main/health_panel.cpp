@@ -46,14 +46,14 @@ std::string falling_behind_warning(const HealthFigures& figures, std::uint32_t w
 
 void draw_recording_health(Ui& ui, const AppState& state) {
   if (!state.recording || !state.aids.health) return;
-  const RecordingHealth& health = *state.aids.health;
-  const auto figures = health.figures();
-  if (!figures) {
+  const RecordingAids::ShownFigures& shown = state.aids.shown;
+  const std::uint32_t wanted = state.aids.health->wanted_fps();
+  if (!shown.health) {
     ui.label("Bilder/s: -");
     return;
   }
-  ui.label(health_line(*figures, health.wanted_fps()));
-  if (health.falling_behind()) ui.warning_label(falling_behind_warning(*figures, health.wanted_fps()));
+  ui.label(health_line(*shown.health, wanted));
+  if (shown.falling_behind) ui.warning_label(falling_behind_warning(*shown.health, wanted));
 }
 
 }  // namespace ravelo

@@ -41,6 +41,15 @@ struct RecordingAids {
   std::optional<platform::MonoTime> countdown_ends;
 
   std::optional<RecordingHealth> health;  // while recording
+  // The figures beside the time change with it, once a second, so the
+  // frames between (a level bar's, the settling ones) show nothing new and
+  // need no rendering.
+  struct ShownFigures {
+    std::optional<std::uint64_t> second;  // of the elapsed time they were taken at
+    std::uint64_t size = 0;
+    std::optional<HealthFigures> health;
+    bool falling_behind = false;
+  } shown;
   // The output file of the recording being made or finished: the health
   // belongs to it, and the recent list leaves it out until it is done.
   std::string current_file;

@@ -58,7 +58,7 @@ void draw_recording_status(Ui& ui, const AppState& state) {
   if (state.recording) ui.alert_dot();
   const std::string time = "Zeit: " + format_elapsed(shown_elapsed_seconds(state, platform::mono_now()));
   ui.label(is_paused(state) ? time + " – Pausiert" : time);
-  ui.label("Größe: " + format_size(state.recording_size));
+  ui.label("Größe: " + format_size(state.aids.shown.size));
 }
 
 }  // namespace ravelo

@@ -206,13 +206,29 @@ std::uint64_t shown_elapsed_seconds(const AppState& state, platform::MonoTime no
 
 std::string window_title(const AppState& state, platform::MonoTime now) {
   if (recording_active(state)) {
-    const bool behind = state.aids.health && state.aids.health->falling_behind();
+    const bool behind = state.aids.shown.falling_behind;
     const char* note = is_paused(state) ? " – Pausiert" : behind ? " – kommt nicht mit" : "";
     return "Ravelo – Aufnahme " + format_elapsed(shown_elapsed_seconds(state, now)) + note;
   }
   if (state.finishing) return "Ravelo – Wird gespeichert…";
   if (state.aids.countdown_ends) return "Ravelo – Start in " + std::to_string(countdown_seconds_left(state, now));
   return "Ravelo";
+}
+
+void take_shown_figures(AppState& state, platform::MonoTime now) {
+  RecordingAids::ShownFigures& shown = state.aids.shown;
+  if (!recording_active(state)) {
+    shown = {};
+    return;
+  }
+  const std::uint64_t second = shown_elapsed_seconds(state, now);
+  auto health = state.aids.health ? state.aids.health->figures() : std::nullopt;
+  // The first figures, and their end at a pause, show at once.
+  if (shown.second == second && shown.health.has_value() == health.has_value()) return;
+  shown.second = second;
+  shown.size = state.recording_size;
+  shown.health = std::move(health);
+  shown.falling_behind = state.aids.health && state.aids.health->falling_behind();
 }
 
 }  // namespace ravelo

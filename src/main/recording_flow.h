@@ -33,6 +33,11 @@ void toggle_recording(AppState& state);
 // that a file that is gone drops out).
 void update_recording_aids(AppState& state, const FrameInput& input, platform::MonoTime now);
 
+// Takes the file's size and the health figures for the frames of the
+// elapsed second now shown (after the size is read); cleared without a
+// recording.
+void take_shown_figures(AppState& state, platform::MonoTime now);
+
 // After drawing: opens what a button asked for.
 void carry_out_requests(AppState& state);
 

@@ -37,6 +37,7 @@ void update(AppState& state, Frame& frame) {
   const platform::MonoTime now = platform::mono_now();
   update_recording_aids(state, frame.input, now);
   watch_background(state);
+  take_shown_figures(state, now);
   keep_meters_current(state, platform::mono_now());
   draw_main_window(frame.ui, state);
   frame.ui.move_keyboard_focus(tab_steps(frame.input.key_events));

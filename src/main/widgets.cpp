@@ -82,7 +82,9 @@ void Ui::begin_central_area() {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(points(8), points(8)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::Begin("##central_area", nullptr, panel_flags);
+  // The window is cleared in this colour already; filling it again costs a
+  // software renderer more than all the widgets.
+  ImGui::Begin("##central_area", nullptr, panel_flags | ImGuiWindowFlags_NoBackground);
 }
 
 void Ui::end_central_area() {
@@ -288,7 +290,11 @@ void Ui::level_bar(std::string_view caption, float fraction, float width) {
   const std::string text(drawable(caption));
   note_glyphs(text);
   const float shown = std::min(points(width), std::max(room_on_line(), points(40)));
-  ImGui::ProgressBar(fraction, ImVec2(shown, ImGui::GetFrameHeight()), text.c_str());
+  // In whole pixels: a reading that moves the fill by less than one draws
+  // the same frame, which need not be rendered.
+  const float pixels = std::max(1.0f, std::floor(shown));
+  const float filled = std::round(std::clamp(fraction, 0.0f, 1.0f) * pixels) / pixels;
+  ImGui::ProgressBar(filled, ImVec2(shown, ImGui::GetFrameHeight()), text.c_str());
   note_item(caption, 0);
 }
 

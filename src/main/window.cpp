@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "main/frame_fingerprint.h"
 #include "main/keyboard_navigation.h"
 #include "main/window_icon.h"
 
@@ -84,6 +85,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
   // hands every event on: the widgets see the same keys.
   glfwSetWindowUserPointer(self->window_, self.get());
   self->next_key_callback_ = glfwSetKeyCallback(self->window_, &Window::on_key);
+  glfwSetWindowRefreshCallback(self->window_, &Window::on_refresh);
 
   glfwShowWindow(self->window_);
   return self;
@@ -122,6 +124,10 @@ void Window::on_key(GLFWwindow* window, int key, int scancode, int action, int m
     self->next_key_callback_(window, key, scancode, action, mods);
 }
 
+void Window::on_refresh(GLFWwindow* window) {
+  if (auto* self = static_cast<Window*>(glfwGetWindowUserPointer(window))) self->shown_.reset();
+}
+
 void Window::set_title(const std::string& title) { glfwSetWindowTitle(window_, title.c_str()); }
 
 bool Window::close_requested() const { return glfwWindowShouldClose(window_) != 0; }
@@ -137,6 +143,7 @@ void Window::begin_frame() {
     // The new atlas needs its texture; the old one's ID is gone with it.
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    shown_.reset();  // the same texture name may hold other pixels now
   }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
@@ -146,6 +153,15 @@ void Window::begin_frame() {
 
 void Window::end_frame() {
   ImGui::Render();
+  // Nothing to render for a window nobody sees, or for a frame that looks
+  // like the one on screen (unless the system asked for a repaint).
+  if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) {
+    shown_.reset();
+    return;
+  }
+  const std::uint64_t fingerprint = frame_fingerprint(*ImGui::GetDrawData());
+  if (shown_ == fingerprint) return;
+  shown_ = fingerprint;
   int width = 0, height = 0;
   glfwGetFramebufferSize(window_, &width, &height);
   glViewport(0, 0, width, height);

@@ -63,6 +63,7 @@ class Window {
  private:
   Window() = default;
   static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
+  static void on_refresh(GLFWwindow* window);
 
   GLFWwindow* window_ = nullptr;
   void (*next_key_callback_)(GLFWwindow*, int, int, int, int) = nullptr;
@@ -71,6 +72,7 @@ class Window {
   bool renderer_started_ = false;
   std::vector<KeyEvent> key_events_;
   std::unique_ptr<TextAtlas> atlas_;
+  std::optional<std::uint64_t> shown_;  // the frame on screen; none: it must be rendered
 };
 
 }  // namespace ravelo

@@ -129,6 +129,44 @@ TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
 }
 
+// The size beside the time changes with it, once a second, though the file
+// grows between: the frames in between then look the same.
+TEST_F(RecordingControls, TheSizeChangesWithTheShownSecond) {
+  set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);  // a file that grows
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  const auto time = [&] {
+    const auto shown = texts_starting("Zeit: ");
+    return shown.size() == 1 ? shown[0] : std::string();
+  };
+  const auto size = [&] {
+    const auto shown = texts_starting("Größe: ");
+    return shown.size() == 1 ? shown[0] : std::string();
+  };
+  const auto next_second = [&] {
+    const std::string was = time();
+    return testing::wait_until(
+        [&] {
+          std::this_thread::sleep_for(5ms);
+          ui_.timer_frame();
+          return time() != was;
+        },
+        3s);
+  };
+  ui_.timer_frame();
+  ASSERT_TRUE(next_second());
+  const std::string second = time(), at_its_start = size();
+  const auto length = platform::file_length(ui_.state.recording->output_path()).value_or(0);
+  std::this_thread::sleep_for(300ms);  // the fake adds 4 KiB every 50 ms
+  ui_.timer_frame();
+  ASSERT_EQ(time(), second) << "still the same second";
+  EXPECT_GT(platform::file_length(ui_.state.recording->output_path()).value_or(0), length);
+  EXPECT_EQ(size(), at_its_start) << "within one second";
+  ASSERT_TRUE(next_second());
+  EXPECT_NE(size(), at_its_start) << "the next second shows the grown file";
+}
+
 TEST_F(RecordingControls, AFailedStartKeepsTheStartButton) {
   ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
   ui_.click("Aufnahme starten");
