@@ -12,6 +12,7 @@
 #include "main/frame_fingerprint.h"
 #include "main/keyboard_navigation.h"
 #include "main/window_icon.h"
+#include "platform/process.h"
 
 namespace ravelo {
 namespace {
@@ -35,9 +36,32 @@ float primary_monitor_scale() {
   return x > 0.0f ? x : 1.0f;
 }
 
+// A software OpenGL (Mesa's llvmpipe, as in a virtual machine or a remote
+// session) spreads every frame over one thread per core. For a window this
+// small one thread costs about a third less CPU (measured under Xvfb). Mesa
+// reads the setting when the window's screen is made; it goes again at once,
+// so a player started from the window keeps its threads. A user's own
+// setting stands.
+class OneRasterThread {
+ public:
+  OneRasterThread() : set_(!platform::get_env(name)) {
+    if (set_) platform::set_env(name, "0");
+  }
+  ~OneRasterThread() {
+    if (set_) platform::unset_env(name);
+  }
+  OneRasterThread(const OneRasterThread&) = delete;
+  OneRasterThread& operator=(const OneRasterThread&) = delete;
+
+ private:
+  static constexpr const char* name = "LP_NUM_THREADS";
+  bool set_;
+};
+
 }  // namespace
 
 Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
+  const OneRasterThread one_raster_thread;
   glfwGetError(nullptr);
   if (!glfwInit()) return fail(glfw_error("GLFW could not be initialised"));
   std::unique_ptr<Window> self(new Window());
