@@ -7,7 +7,8 @@
 namespace ravelo {
 namespace {
 
-// FNV-1a over 64-bit words; the draw data holds a few hundred KB at most.
+// FNV-1a's multiply over 64-bit words, with a shift to mix the high bits
+// back in; the draw data holds a few hundred KB at most.
 class Hash {
  public:
   void bytes(const void* data, std::size_t size) {
@@ -18,7 +19,7 @@ class Hash {
       mix(word);
     }
     word = 0;
-    std::memcpy(&word, p, size);
+    if (size > 0) std::memcpy(&word, p, size);  // an empty buffer's data may be null
     mix(word ^ (static_cast<std::uint64_t>(size) << 56));
   }
   template <class T>
