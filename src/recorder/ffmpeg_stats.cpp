@@ -45,7 +45,8 @@ std::optional<double> to_number(std::string_view text, std::string_view unit = {
 std::optional<std::uint64_t> to_size(std::string_view text) {
   // FFmpeg 5 writes "kB", later versions "KiB"; both mean 1024 bytes.
   for (std::string_view unit : {"KiB", "kB"}) {
-    if (auto kib = to_number(text, unit); kib && *kib >= 0) {
+    // Below 2^64 bytes, so the conversion is defined (also for "inf").
+    if (auto kib = to_number(text, unit); kib && *kib >= 0 && *kib * 1024.0 < 18446744073709551616.0) {
       return static_cast<std::uint64_t>(*kib * 1024.0);
     }
   }
