@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "main/text_atlas.h"
+#include "main/toolkit/text_atlas.h"
 
 namespace ravelo::bench {
 namespace {

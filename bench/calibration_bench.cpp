@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "recorder/capture_command.h"
-#include "recorder/encoder_calibration.h"
+#include "recorder/capture/capture_command.h"
+#include "recorder/encoding/encoder_calibration.h"
 
 namespace ravelo::bench {
 

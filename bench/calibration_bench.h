@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "bench_support.h"
-#include "recorder/encoder_survey.h"
+#include "recorder/encoding/encoder_survey.h"
 
 namespace ravelo::bench {
 

@@ -6,10 +6,10 @@
 #include "bench_support.h"
 #include "platform/fs.h"
 #include "platform/process.h"
-#include "recorder/capture_command.h"
-#include "recorder/ffmpeg_invocations.h"
-#include "recorder/finishing_copy.h"
-#include "recorder/mp4_file.h"
+#include "recorder/capture/capture_command.h"
+#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/finishing/finishing_copy.h"
+#include "recorder/mp4/mp4_file.h"
 
 namespace ravelo::bench {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "bench_support.h"
 #include "config/client_config.h"
-#include "main/app_state.h"
-#include "main/background_actions.h"
-#include "main/recording_flow.h"
+#include "main/state/app_state.h"
+#include "main/state/background_actions.h"
+#include "main/state/recording_flow.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
-#include "recorder/capture_command.h"
+#include "recorder/capture/capture_command.h"
 
 namespace ravelo::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
-#include "recorder/session.h"
+#include "recorder/session/session.h"
 
 namespace ravelo::bench {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
-#include "main/text_atlas.h"
-#include "main/update.h"
-#include "main/widgets.h"
+#include "main/toolkit/text_atlas.h"
+#include "main/panels/update.h"
+#include "main/toolkit/widgets.h"
 
 namespace ravelo::bench {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_state.h"
+#include "main/state/app_state.h"
 
 namespace ravelo::bench {
 

@@ -4,9 +4,9 @@
 
 #include "calibration_bench.h"
 #include "config/client_config.h"
-#include "recorder/capture_command.h"
-#include "recorder/encoder_calibration.h"
-#include "recorder/video_plan.h"
+#include "recorder/capture/capture_command.h"
+#include "recorder/encoding/encoder_calibration.h"
+#include "recorder/encoding/video_plan.h"
 
 namespace ravelo::bench {
 

@@ -10,8 +10,8 @@
 #include "config/client_config.h"
 #include "config/config_storage.h"
 #include "headless_frame.h"
-#include "main/app_state.h"
-#include "recorder/audio_devices.h"
+#include "main/state/app_state.h"
+#include "recorder/sound/audio_devices.h"
 
 namespace ravelo::bench {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
-#include "recorder/capture_command.h"
-#include "recorder/session.h"
+#include "recorder/capture/capture_command.h"
+#include "recorder/session/session.h"
 
 namespace ravelo::bench {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/fs.h"
-#include "recorder/audio_devices.h"
+#include "recorder/sound/audio_devices.h"
 
 namespace ravelo {
 

@@ -5,7 +5,7 @@
 #include "config/client_config.h"
 #include "platform/fs.h"
 #include "platform/text.h"
-#include "recorder/audio_devices.h"
+#include "recorder/sound/audio_devices.h"
 
 namespace ravelo {
 

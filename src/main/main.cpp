@@ -2,16 +2,16 @@
 #include <string>
 #include <tuple>
 
-#include "main/app_state.h"
-#include "main/background_actions.h"
-#include "main/recording_flow.h"
-#include "main/region_overlay.h"
-#include "main/settings_saving.h"
-#include "main/update.h"
-#include "main/widgets.h"
-#include "main/window.h"
+#include "main/state/app_state.h"
+#include "main/state/background_actions.h"
+#include "main/state/recording_flow.h"
+#include "main/window/region_overlay.h"
+#include "main/state/settings_saving.h"
+#include "main/panels/update.h"
+#include "main/toolkit/widgets.h"
+#include "main/window/window.h"
 #include "platform/console_events.h"
-#include "recorder/capture_area.h"
+#include "recorder/capture/capture_area.h"
 #include "platform/start_failure.h"
 
 namespace ravelo {

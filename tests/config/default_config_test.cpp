@@ -8,7 +8,7 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "recorder/audio_devices.h"
+#include "recorder/sound/audio_devices.h"
 #include "user_folders.h"
 
 namespace ravelo {

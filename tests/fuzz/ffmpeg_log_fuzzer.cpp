@@ -9,9 +9,9 @@
 
 #include "fuzz_check.h"
 #include "platform/text.h"
-#include "recorder/ffmpeg_failure.h"
-#include "recorder/ffmpeg_log.h"
-#include "recorder/ffmpeg_stats.h"
+#include "recorder/ffmpeg/ffmpeg_failure.h"
+#include "recorder/ffmpeg/ffmpeg_log.h"
+#include "recorder/ffmpeg/ffmpeg_stats.h"
 
 namespace {
 

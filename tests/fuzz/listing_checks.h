@@ -9,7 +9,7 @@
 
 #include "fuzz_check.h"
 #include "platform/text.h"
-#include "recorder/device_listing.h"
+#include "recorder/sound/device_listing.h"
 
 namespace ravelo::fuzz {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "recorder/mp4_reader.h"
+#include "recorder/mp4/mp4_reader.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "main/keyboard_navigation.h"
-#include "main/update.h"
+#include "main/toolkit/keyboard_navigation.h"
+#include "main/panels/update.h"
 
 namespace ravelo::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app_state.h"
-#include "main/frame_input.h"
-#include "main/text_atlas.h"
-#include "main/widgets.h"
+#include "main/state/app_state.h"
+#include "main/toolkit/frame_input.h"
+#include "main/toolkit/text_atlas.h"
+#include "main/toolkit/widgets.h"
 
 namespace ravelo::testing {
 

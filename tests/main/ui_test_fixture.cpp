@@ -1,6 +1,6 @@
 #include "ui_test_fixture.h"
 
-#include "recorder/ffmpeg_probe.h"
+#include "recorder/ffmpeg/ffmpeg_probe.h"
 
 namespace ravelo::testing {
 UiTest::UiTest(float width, float height) : ui_(width, height) {

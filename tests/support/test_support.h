@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "recorder/device_listing.h"
+#include "recorder/sound/device_listing.h"
 
 namespace ravelo {
 // How GoogleTest prints a device in a failure message.

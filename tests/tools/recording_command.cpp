@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/client_config.h"
-#include "recorder/capture_command.h"
+#include "recorder/capture/capture_command.h"
 
 int main(int argc, char** argv) {
   if (argc < 5) {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
-#include "recorder/capture_backend.h"
-#include "recorder/level_meter.h"
-#include "recorder/sound_levels.h"
+#include "recorder/ffmpeg/capture_backend.h"
+#include "recorder/sound/level_meter.h"
+#include "recorder/sound/sound_levels.h"
 
 int main(int argc, char** argv) {
   using namespace ravelo;

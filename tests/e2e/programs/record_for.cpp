@@ -10,7 +10,7 @@
 #include "config/client_config.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "recorder/session.h"
+#include "recorder/session/session.h"
 
 int main(int argc, char** argv) {
   using namespace ravelo;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "platform/clock.h"
+#include "recorder/mp4/mp4_reader.h"
+
+// Time accounting of a recording made of pieces: the paused time between
+// them never counts.
+namespace ravelo {
+
+// The seconds of the finished pieces, plus the running piece's since its
+// start (nothing while paused); a start in the future counts as none.
+double elapsed_recording_seconds(std::span<const double> finished_pieces,
+                                 std::optional<platform::MonoTime> running_since,
+                                 platform::MonoTime now);
+
+// Where a piece is cut before the join: the end of its shorter track. The
+// join lays each piece after the previous one's longest track, and a
+// player plays the sound without gaps, so a sound track that ends early
+// would shift every later piece's sound early by the difference (0.5-0.7 s
+// after a stop, measured). Nothing for a piece without two tracks.
+std::optional<double> piece_cut_seconds(const Mp4Summary& piece);
+
+// Whether the joined file's length matches its pieces' (each cut as above):
+// within 0.2 s plus a frame's worth per joint.
+bool joined_length_matches(double joined_seconds, std::span<const double> piece_seconds);
+
+}  // namespace ravelo

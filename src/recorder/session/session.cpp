@@ -1,0 +1,275 @@
+#include "recorder/session/session.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+#include <thread>
+
+#include "config/config_storage.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+#include "recorder/capture/capture_command.h"
+#include "recorder/ffmpeg/ffmpeg_probe.h"
+#include "recorder/finishing/finishing_copy.h"
+#include "recorder/ffmpeg/log_reader.h"
+#include "recorder/mp4/mp4_file.h"
+#include "recorder/encoding/recording_pace.h"
+#include "recorder/finishing/recording_verdict.h"
+#include "recorder/sound/sound_arguments.h"
+
+namespace ravelo {
+namespace {
+
+constexpr std::uint64_t mebibyte = 1024 * 1024;
+
+std::optional<std::uint64_t> env_megabytes(const char* name) {
+  const auto text = platform::get_env(name);
+  if (!text) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value * mebibyte;
+}
+
+// The command for this start, with what the settings choose to record as
+// the desktop is now. Takes the recording's name by creating the file: the
+// name of its start second, or the next free one. Another recorder that
+// started in the same second gets the next name instead of overwriting
+// this one.
+Result<CaptureCommand> claim_new_file(const ClientConfig& config, const VideoPlan& video) {
+  const CaptureBackend backend = current_capture_backend();
+  auto facts = desktop_facts(config);
+  if (!facts) return fail(std::move(facts.error()));
+  auto inputs = capture_inputs(config, backend, *facts);
+  if (!inputs) return fail(std::move(inputs.error()));
+  std::uint64_t seconds = platform::unix_seconds_now();
+  for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
+    CaptureCommand command = capture_command(config, seconds, backend, *inputs, video);
+    auto created = platform::create_new_file(command.output_path);
+    if (!created) {
+      return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +
+                        text::path_to_text(command.output_path))
+                      .caused_by(created.error()));
+    }
+    if (*created) return command;
+  }
+  return fail(Error("Aufnahmedatei kann nicht angelegt werden: kein freier Name"));
+}
+
+std::string megabytes_text(std::uint64_t bytes) { return std::to_string(bytes / mebibyte) + " MB"; }
+
+// The end of every recording: the check of the file as FFmpeg left it, the
+// finishing copy when it is worth one, and the sentence for the user.
+RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
+                          std::optional<std::uint64_t> free_bytes, const ProgressSink& progress) {
+  const std::string& path = session.output_path();
+  RecordingFacts facts;
+  facts.path = path;
+  facts.end = end;
+  facts.recorded_seconds = recorded_seconds(session);
+  facts.killed = session.was_killed();
+  facts.exit_code = session.exit_code();
+  facts.ffmpeg_log = session.log_tail();
+  facts.free_bytes = free_bytes;
+  facts.file_exists = platform::path_exists(path);
+  facts.sound_expected = records_sound(session.arguments());
+
+  std::optional<Mp4Summary> summary;
+  if (auto read = read_mp4_file(path)) summary = *read;
+
+  if (summary && holds_picture(*summary)) {
+    // The copy needs as much room again as the recording, and some to spare.
+    const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
+    const auto free = platform::free_disk_space(path);
+    if (end == RecordingEnd::low_disk || (free && *free < needed)) {
+      facts.finishing_failure = "zu wenig freier Speicherplatz";
+    } else {
+      if (progress) progress("Wird gespeichert …");
+      auto finished = finish_recording_file(session.program(), path, summary->duration_seconds, progress);
+      if (finished) {
+        if (auto read = read_mp4_file(path)) summary = *read;
+      } else {
+        facts.finishing_failure = finished.error().full_text();
+      }
+    }
+  } else if (facts.file_exists) {
+    // Nothing worth keeping: the empty file goes, so no broken recording is
+    // left in the user's folder.
+    (void)platform::remove_file(path);
+  }
+  facts.file = summary;
+  RecordingOutcome outcome = judge_recording(facts);
+  outcome.fell_behind = recording_fell_behind(session.log().text());
+  if (!outcome.status.starts_with("Aufnahme gespeichert")) outcome.log = session.log().text();
+  return outcome;
+}
+
+}  // namespace
+
+DiskLimits disk_limits() {
+  DiskLimits limits;
+  if (auto start = env_megabytes("RAVELO_MIN_FREE_START_MB")) limits.to_start = *start;
+  if (auto running = env_megabytes("RAVELO_MIN_FREE_RECORDING_MB")) limits.while_recording = *running;
+  return limits;
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config,
+                                         const ThreadStarter& start_thread) {
+  return begin_recording(config, disk_limits(), start_thread);
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
+                                         const ThreadStarter& start_thread) {
+  return begin_recording(config, VideoPlan{}, limits, start_thread);
+}
+
+Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+                                         const DiskLimits& limits,
+                                         const ThreadStarter& start_thread) {
+  const std::string program(text::trim_whitespace(config.ffmpeg_path));
+  const std::string folder(text::trim_whitespace(config.output_dir));
+
+  if (auto usable = ffmpeg_probes().check(program); !usable) return fail(std::move(usable.error()));
+
+  if (!folder.empty()) {
+    if (auto made = platform::create_directories(folder); !made) {
+      return fail(Error("Zielordner kann nicht erstellt werden: " + folder).caused_by(made.error()));
+    }
+  }
+
+  if (auto free = platform::free_disk_space(folder.empty() ? std::string(".") : folder);
+      free && *free < limits.to_start) {
+    return fail(Error("Auf dem Laufwerk des Zielordners sind nur noch " + megabytes_text(*free) +
+                      " frei; für eine Aufnahme werden mindestens " + megabytes_text(limits.to_start) +
+                      " gebraucht."));
+  }
+
+  auto claimed = claim_new_file(config, video);
+  if (!claimed) return fail(std::move(claimed.error()));
+  return spawn_recording(std::move(*claimed), folder, limits, start_thread);
+}
+
+Result<RecordingSession> spawn_recording(CaptureCommand command, std::string output_dir,
+                                         const DiskLimits& limits, const ThreadStarter& start_thread) {
+  platform::SpawnOptions options;
+  options.in = platform::Stdio::piped;
+  options.out = platform::Stdio::null;
+  options.err = platform::Stdio::piped;
+  options.end_with_parent = true;
+  auto child = platform::Child::spawn(command.program, command.arguments, options);
+  if (!child) {
+    (void)platform::remove_file(command.output_path);
+    ffmpeg_probes().forget(command.program);
+    return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
+  }
+
+  auto log = std::make_shared<FfmpegLog>();
+  platform::PipeEnd stdin_pipe = child->take_stdin();
+  auto reader = [pipe = std::make_shared<platform::PipeEnd>(child->take_stderr()), log]() mutable {
+    log_reader(std::move(*pipe), std::move(log));
+  };
+  if (auto started = start_thread(std::move(reader)); !started) {
+    // Without a reader FFmpeg would block on a full error pipe: end it.
+    (void)child->kill();
+    (void)child->wait();
+    (void)platform::remove_file(command.output_path);
+    return fail(Error("FFmpeg-Ausgabe kann nicht gelesen werden").caused_by(started.error()));
+  }
+
+  return RecordingSession(RecordingSession::Parts{
+      .child = std::move(*child),
+      .stdin_pipe = std::move(stdin_pipe),
+      .program = command.program,
+      .arguments = command.arguments,
+      .output_dir = std::move(output_dir),
+      .output_path = std::move(command.output_path),
+      .started_at = platform::mono_now(),
+      .log = std::move(log),
+      .limits = limits,
+  });
+}
+
+double recorded_seconds(const RecordingSession& session) {
+  platform::MonoTime began = session.started_at();
+  if (auto first = session.log().first_progress_at()) {
+    began = std::max(began, *first - std::chrono::milliseconds(500));
+  }
+  return std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - began).count();
+}
+
+RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress) {
+  if (progress) progress("Aufnahme wird beendet …");
+  if (auto finished = session.finish(); !finished) {
+    return {"Aufnahme konnte nicht sauber beendet werden: " + finished.error().full_text(), {}};
+  }
+  return conclude(session, RecordingEnd::stopped, std::nullopt, progress);
+}
+
+RecordingOutcome end_recording_for_low_disk(RecordingSession session, std::uint64_t free_bytes,
+                                            const ProgressSink& progress) {
+  (void)session.finish();
+  return conclude(session, RecordingEnd::low_disk, free_bytes, progress);
+}
+
+std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {
+  if (session.has_ended()) return conclude(session, RecordingEnd::by_itself, std::nullopt, {});
+  if (auto low = session.low_disk_space()) {
+    (void)session.finish();
+    return conclude(session, RecordingEnd::low_disk, low, {});
+  }
+  return std::nullopt;
+}
+
+Status start_detached_thread(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+    return {};
+  } catch (const std::system_error& e) {
+    return fail(Error(e.code().message()));
+  }
+}
+
+void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
+                     std::string& status, const ThreadStarter& start_thread) {
+  if (recording) return;
+  auto session = begin_recording(config, start_thread);
+  if (!session) {
+    status = "Aufnahme konnte nicht gestartet werden: " + session.error().full_text();
+    return;
+  }
+  recording.emplace(std::move(*session));
+  status = "Aufnahme läuft: " + text::path_to_text(recording->output_path());
+  if (auto saved = save_config(config); !saved) {
+    status = "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " +
+             saved.error().short_text();
+  }
+}
+
+void stop_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file) {
+  if (!recording) return;
+  RecordingSession session = std::move(*recording);
+  recording.reset();
+  RecordingOutcome outcome = end_recording(std::move(session));
+  status = std::move(outcome.status);
+  if (outcome.saved_file) last_file = std::move(outcome.saved_file);
+}
+
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file) {
+  std::string details;
+  poll_recording(recording, status, last_file, details);
+}
+
+void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
+                    std::optional<std::string>& last_file, std::string& details) {
+  if (!recording) return;
+  auto outcome = ended_recording(*recording);
+  if (!outcome) return;
+  recording.reset();
+  status = std::move(outcome->status);
+  if (outcome->saved_file) last_file = std::move(outcome->saved_file);
+  details = std::move(outcome->log);
+}
+
+}  // namespace ravelo

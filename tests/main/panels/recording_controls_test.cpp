@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "main/state/format.h"
+#include "platform/fs.h"
+#include "recorder/pieces/piece_names.h"
+#include "ui_test_fixture.h"
+
+namespace ravelo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::starts_with;
+
+using RecordingControls = testing::UiTest;
+
+TEST_F(RecordingControls, AClickStartsAndAClickStops) {
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
+  EXPECT_FALSE(ui_.shows("Keine aktive Aufnahme"));
+  EXPECT_EQ(texts_starting("Größe: ").size(), 1u);
+  EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
+  const std::string path = ui_.state.recording->output_path();
+
+  ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.state.recording);
+  EXPECT_EQ(ui_.state.status, "Aufnahme gespeichert: " + path);
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+// Pause ends the piece, "Fortsetzen" starts the next; the time stands
+// still while paused and says so; the stop joins what was recorded.
+TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
+  EXPECT_FALSE(ui_.shows("Pause"));
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  const std::string path = ui_.state.recording->output_path();
+  std::this_thread::sleep_for(1100ms);
+  ui_.click("Pause");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.state.recording);
+  ASSERT_TRUE(is_paused(ui_.state));
+  EXPECT_TRUE(ui_.shows("Fortsetzen"));
+  EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
+  EXPECT_EQ(ui_.state.status, "Pausiert: " + path);
+  const std::vector<std::string> time = texts_starting("Zeit: ");
+  ASSERT_EQ(time.size(), 1u);
+  EXPECT_TRUE(starts_with(time[0], "Zeit: 00:00:01")) << time[0];
+  EXPECT_TRUE(time[0].ends_with(" – Pausiert")) << time[0];
+  std::this_thread::sleep_for(1100ms);
+  ui_.frame();
+  EXPECT_EQ(texts_starting("Zeit: "), time) << "the paused time does not count";
+
+  ui_.click("Fortsetzen");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  EXPECT_EQ(ui_.state.recording->output_path(), piece_path(path, 2));
+  EXPECT_TRUE(ui_.shows("Pause"));
+  EXPECT_EQ(ui_.state.status, "Aufnahme läuft: " + path);
+  EXPECT_TRUE(texts_starting("Zeit: 00:00:01").size() == 1u) << "counts on from the first piece";
+
+  ui_.click("Pause");
+  ASSERT_TRUE(ui_.settle());
+  ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(recording_active(ui_.state));
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  EXPECT_FALSE(ui_.shows("Fortsetzen"));
+  // The fake FFmpeg cannot join (its copy is a fixed file, not as long as
+  // the pieces): the pieces stay, and the status names both.
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme in Stücken gespeichert")) << ui_.state.status;
+  EXPECT_NE(ui_.state.status.find(piece_path(path, 2)), std::string::npos) << ui_.state.status;
+  EXPECT_TRUE(platform::path_exists(path));
+  EXPECT_TRUE(platform::path_exists(piece_path(path, 2)));
+}
+
+// The start waits on a probe that sleeps, the stop on an FFmpeg that takes
+// its time to finish: meanwhile frames are drawn, the button says what is
+// under way, and neither it nor Ctrl+R does anything.
+TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGoOn) {
+  set("FAKE_FFMPEG_SLEEP_MS", "1000");
+  set("FAKE_FFMPEG_FINISH_MS", "1500");
+  struct Phase {
+    const char* click;
+    const char* busy_caption;
+    const char* status_start;
+  };
+  const Phase phases[] = {
+      {"Aufnahme starten", "Wird gestartet…", "Aufnahme läuft: "},
+      {"Aufnahme stoppen", "Wird gespeichert…", "Aufnahme gespeichert: "},
+  };
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.click);
+    const bool was_recording = ui_.state.recording.has_value();
+    ui_.click(phase.click);
+    ui_.frame();
+    ASSERT_TRUE(ui_.shows(phase.busy_caption)) << "the job ended before a frame was drawn";
+    ui_.click(phase.busy_caption);
+    ui_.frame(testing::ctrl_with({testing::r_press()}));
+    ui_.frame(FrameInput{{testing::r_release()}});
+    EXPECT_TRUE(ui_.shows(phase.busy_caption)) << "still busy: the job sleeps";
+    ASSERT_TRUE(ui_.settle());
+    EXPECT_NE(ui_.state.recording.has_value(), was_recording) << "one toggle, not more";
+    EXPECT_TRUE(starts_with(ui_.state.status, phase.status_start)) << ui_.state.status;
+  }
+  EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  std::this_thread::sleep_for(1100ms);
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
+  const auto sizes = texts_starting("Größe: ");
+  ASSERT_EQ(sizes.size(), 1u);
+  // The fake grows its file by 4 KiB every 50 ms.
+  EXPECT_NE(sizes[0], "Größe: 0.0 KiB");
+  EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
+}
+
+// The size beside the time changes with it, once a second, though the file
+// grows between: the frames in between then look the same.
+TEST_F(RecordingControls, TheSizeChangesWithTheShownSecond) {
+  set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);  // a file that grows
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  const auto time = [&] {
+    const auto shown = texts_starting("Zeit: ");
+    return shown.size() == 1 ? shown[0] : std::string();
+  };
+  const auto size = [&] {
+    const auto shown = texts_starting("Größe: ");
+    return shown.size() == 1 ? shown[0] : std::string();
+  };
+  const auto next_second = [&] {
+    const std::string was = time();
+    return testing::wait_until(
+        [&] {
+          std::this_thread::sleep_for(5ms);
+          ui_.timer_frame();
+          return time() != was;
+        },
+        3s);
+  };
+  ui_.timer_frame();
+  ASSERT_TRUE(next_second());
+  const std::string second = time(), at_its_start = size();
+  const auto length = platform::file_length(ui_.state.recording->output_path()).value_or(0);
+  std::this_thread::sleep_for(300ms);  // the fake adds 4 KiB every 50 ms
+  ui_.timer_frame();
+  ASSERT_EQ(time(), second) << "still the same second";
+  EXPECT_GT(platform::file_length(ui_.state.recording->output_path()).value_or(0), length);
+  EXPECT_EQ(size(), at_its_start) << "within one second";
+  ASSERT_TRUE(next_second());
+  EXPECT_NE(size(), at_its_start) << "the next second shows the grown file";
+}
+
+TEST_F(RecordingControls, AFailedStartKeepsTheStartButton) {
+  ui_.state.config.ffmpeg_path = dir_.file("no-such-ffmpeg");
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.state.recording);
+  EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme konnte nicht gestartet werden: "));
+  EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
+  EXPECT_TRUE(ui_.shows("Aufnahme starten"));
+}
+
+TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
+  EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
+
+  // FFmpeg ending by itself before any picture leaves no last file.
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", "200");
+  set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(testing::wait_until(
+      [&] {
+        ui_.frame();
+        return !ui_.state.recording && !ui_.state.finishing;
+      },
+      10s));
+  EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
+
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);
+  set("FAKE_FFMPEG_RECORD_FROM", testing::mp4_fixture("fragmented.mp4"));
+  ui_.frame();
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording);
+  const std::string path = ui_.state.recording->output_path();
+  ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_FALSE(ui_.state.recording);
+  EXPECT_EQ(texts_starting("Letzte Datei:"), std::vector<std::string>{"Letzte Datei: " + path});
+  // Below the status line.
+  const DrawnItem* status = ui_.find(ui_.state.status);
+  const DrawnItem* last = ui_.find("Letzte Datei: " + path);
+  ASSERT_TRUE(status && last);
+  EXPECT_GE(last->min_y, status->max_y);
+}
+
+}  // namespace
+}  // namespace ravelo
