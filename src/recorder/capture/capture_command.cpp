@@ -5,27 +5,12 @@
 
 #include "platform/fs.h"
 #include "platform/text.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/capture/recording_arguments.h"
 
 namespace ravelo {
 
-std::uint32_t recording_fps(std::uint32_t configured) {
-  return std::clamp(configured, min_fps, max_fps);
-}
-
-std::span<const std::uint32_t> offered_frame_rates() {
-  static constexpr std::array<std::uint32_t, 7> rates = {15, 24, 25, 30, 50, 60, 120};
-  return rates;
-}
-
 std::string recording_file_name(std::uint64_t unix_seconds) {
   return "ravelo-" + std::to_string(unix_seconds) + ".mp4";
-}
-
-QualitySettings quality_settings(std::string_view quality) {
-  if (quality == "Hoch") return {"medium", "18"};
-  if (quality == "Niedrig") return {"ultrafast", "27"};
-  return {"veryfast", "22"};
 }
 
 CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds) {

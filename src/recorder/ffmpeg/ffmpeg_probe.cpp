@@ -1,9 +1,11 @@
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {
+
+std::vector<std::string> probe_arguments() { return {"-version"}; }
+
 namespace {
 
 constexpr const char* not_found_message =

@@ -6,6 +6,7 @@
 #include "platform/file_stamp.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "recorder/ffmpeg/detached_thread.h"
 #include "recorder/ffmpeg/ffmpeg_failure.h"
 #include "recorder/ffmpeg/ffmpeg_log.h"
 #include "recorder/finishing/finishing_copy.h"

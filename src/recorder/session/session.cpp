@@ -220,15 +220,6 @@ std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {
   return std::nullopt;
 }
 
-Status start_detached_thread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return {};
-  } catch (const std::system_error& e) {
-    return fail(Error(e.code().message()));
-  }
-}
-
 void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
                      std::string& status, const ThreadStarter& start_thread) {
   if (recording) return;

@@ -12,7 +12,9 @@
 #include "platform/error.h"
 #include "platform/process.h"
 #include "recorder/capture/capture_command.h"
+#include "recorder/ffmpeg/detached_thread.h"
 #include "recorder/ffmpeg/ffmpeg_log.h"
+#include "recorder/finishing/recording_outcome.h"
 #include "recorder/encoding/video_plan.h"
 
 namespace ravelo {
@@ -90,23 +92,6 @@ class RecordingSession {
   bool killed_ = false;
   std::optional<platform::MonoTime> last_disk_check_;
 };
-
-// Runs `body` on a new detached thread. The session start takes it as a
-// parameter so a failing thread creation can be exercised.
-using ThreadStarter = std::function<Status(std::function<void()> body)>;
-Status start_detached_thread(std::function<void()> body);
-
-// What a stop, or an FFmpeg that ended by itself, tells the user.
-struct RecordingOutcome {
-  std::string status;
-  std::optional<std::string> saved_file;  // set only for a file that plays
-  std::string log = {};  // FFmpeg's whole log behind a failure or warning, for a closer look; else empty
-  bool fell_behind = false;  // FFmpeg padded the rate with repeated frames
-};
-
-// Short German texts about a stop's progress ("Wird gespeichert … 45 %");
-// may be called from the thread that runs the stop.
-using ProgressSink = std::function<void(std::string)>;
 
 // The blocking steps of a recording, free of any application state, so that
 // they can run on any thread: the start (probe, folder, free space, the

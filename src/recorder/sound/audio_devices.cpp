@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "recorder/sound/device_listing.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/sound/device_listing.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {

@@ -7,7 +7,8 @@
 #include <limits>
 
 #include "platform/system.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/capture/recording_arguments.h"
+#include "recorder/finishing/stream_copy_arguments.h"
 
 namespace ravelo {
 namespace {
