@@ -5,6 +5,7 @@
 
 #include "config/config_storage.h"
 #include "main/state/encoder_jobs.h"
+#include "main/state/settings_request.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -24,8 +25,9 @@ struct Started {
   Status saved;
 };
 
-Started start_in_background(const ClientConfig& config, const VideoPlan& video) {
-  Started started{begin_recording(config, video, disk_limits()), {}};
+Started start_in_background(const RecordingRequest& request, const ClientConfig& config,
+                            const VideoPlan& video) {
+  Started started{begin_recording(request, video, disk_limits()), {}};
   // The settings that were used are kept, as before, now off the frame.
   if (started.session) started.saved = save_config(config);
   return started;
@@ -177,9 +179,9 @@ void request_start(AppState& state) {
   state.recording_plan = current_video_plan(state);
   state.recording_key.reset();
   if (state.recording_plan.encoder == encoder_x264) state.recording_key = calibration_key(state);
-  state.runner->submit([&state, config = state.config,
+  state.runner->submit([&state, request = recording_request(state.config), config = state.config,
                         video = state.recording_plan]() -> BackgroundRunner::Result {
-    Started started = start_in_background(config, video);
+    Started started = start_in_background(request, config, video);
     return [&state, started = std::move(started)]() mutable {
       take_started(state, std::move(started));
     };
@@ -210,7 +212,7 @@ void request_stop(AppState& state) {
 void request_device_listing(AppState& state, ListingUse use) {
   if (state.listing_devices) return;
   state.listing_devices = true;
-  state.runner->submit([&state, use, program = state.config.ffmpeg_path]() -> BackgroundRunner::Result {
+  state.runner->submit([&state, use, program = ffmpeg_program(state.config)]() -> BackgroundRunner::Result {
     auto listed = query_audio_devices(program);
     // A program that lists is probed now, so the first start need not wait.
     if (listed) (void)ffmpeg_probes().check(program);
@@ -312,14 +314,13 @@ void watch_background(AppState& state) {
     return;
   }
   // The reason it ended is read off the frame (the log may still be arriving);
-  // the next start probes the program again.
+  // the next start probes the program again, by the name it was checked under.
+  ffmpeg_probes().forget(state.recording->program());
   if (state.pieces) {
-    ffmpeg_probes().forget(state.config.ffmpeg_path);
     finish_pieces_in_background(state, RecordingEnd::by_itself, std::nullopt, {});
     return;
   }
-  finish_in_background(state, [program = state.config.ffmpeg_path](RecordingSession session) {
-    ffmpeg_probes().forget(program);
+  finish_in_background(state, [](RecordingSession session) {
     return ended_recording(session).value_or(RecordingOutcome{"Aufnahme wurde von FFmpeg beendet.", {}});
   });
 }

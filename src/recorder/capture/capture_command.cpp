@@ -4,7 +4,6 @@
 #include <array>
 
 #include "platform/fs.h"
-#include "platform/text.h"
 #include "recorder/capture/recording_arguments.h"
 
 namespace ravelo {
@@ -13,35 +12,34 @@ std::string recording_file_name(std::uint64_t unix_seconds) {
   return "ravelo-" + std::to_string(unix_seconds) + ".mp4";
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds) {
-  return capture_command(config, unix_seconds, current_capture_backend());
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds) {
+  return capture_command(request, unix_seconds, current_capture_backend());
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds,
                                const CaptureBackend& backend) {
-  return capture_command(config, unix_seconds, backend, VideoPlan{});
+  return capture_command(request, unix_seconds, backend, VideoPlan{});
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds,
                                const CaptureBackend& backend, const VideoPlan& video) {
   const CaptureInputs desktop{
-      .video = {"-draw_mouse", config.draw_mouse ? "1" : "0", "-i", backend.video_input},
-      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+      .video = {"-draw_mouse", request.draw_mouse ? "1" : "0", "-i", backend.video_input},
+      .sound = sound_arguments(backend, request.sound),
       .area = AreaKind::desktop,
-      .draw_mouse = config.draw_mouse,
+      .draw_mouse = request.draw_mouse,
   };
-  return capture_command(config, unix_seconds, backend, desktop, video);
+  return capture_command(request, unix_seconds, backend, desktop, video);
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds,
                                const CaptureBackend& backend, const CaptureInputs& inputs,
                                const VideoPlan& video) {
-  std::string output_path = platform::join_path(text::trim_whitespace(config.output_dir),
-                                                recording_file_name(unix_seconds));
-  const QualitySettings quality = quality_settings(config.quality);
+  std::string output_path = platform::join_path(request.output_dir, recording_file_name(unix_seconds));
+  const QualitySettings& quality = request.level;
 
   RecordingSettings settings{
-      .fps = recording_fps(config.fps),
+      .fps = request.fps,
       .video_input = inputs.video,
       .sound = inputs.sound,
       .preset = video.preset.empty() ? std::string(quality.preset) : video.preset,
@@ -54,7 +52,7 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
       .draw_mouse = inputs.draw_mouse,
   };
   return {
-      .program = std::string(text::trim_whitespace(config.ffmpeg_path)),
+      .program = request.program,
       .arguments = recording_arguments(backend, settings),
       .output_path = std::move(output_path),
   };

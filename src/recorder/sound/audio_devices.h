@@ -30,7 +30,4 @@ std::vector<AudioDevice> detect_audio_devices(std::string_view program);
 // The device "default" when the list is empty, else the list unchanged.
 std::vector<AudioDevice> with_default_device(std::vector<AudioDevice> devices);
 
-// Runs a device listing for a program text (list_audio_devices, or a stand-in).
-using DeviceLister = std::function<std::vector<AudioDevice>(std::string_view program)>;
-
 }  // namespace ravelo
