@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,12 +195,12 @@ TEST_F(Faults, AnFfmpegThatEndedByItselfIsCheckedAgainAtTheNextStart) {
   set("FAKE_FFMPEG_RUN_LOG", runs);
   set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
   ui_.state.config.ffmpeg_path = "  " + ui_.state.config.ffmpeg_path + " ";
+  // Lines of the run log (CR LF on Windows) that are a probe.
   const auto probes = [&] {
-    const std::string log = read_file_bytes(runs);
+    std::istringstream log(read_file_bytes(runs));
     std::size_t count = 0;
-    for (std::size_t at = log.find("run -version\n"); at != std::string::npos;
-         at = log.find("run -version\n", at + 1)) {
-      ++count;
+    for (std::string line; std::getline(log, line);) {
+      if (line == "run -version" || line == "run -version\r") ++count;
     }
     return count;
   };
