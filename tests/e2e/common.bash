@@ -174,15 +174,16 @@ PY
 # the frame on screen to $item_log (RAVELO_ITEM_LOG, set by preamble.bash;
 # the format is in src/main/toolkit/item_log.h); its window is $window.
 # Labels match exactly; KIND (button, choice, combo, list-item, header,
-# field, text, ...) narrows the match where a label shows more than once.
+# field, text, ...) narrows the match, and N takes the Nth match in drawing
+# order where a label still shows more than once.
 
 # Before a program starts: the log of the one before is not its own.
 forget_items() { rm -f "$item_log"; }
 
-# item_rect LABEL [KIND]: "LEFT TOP RIGHT BOTTOM" in window pixels.
+# item_rect LABEL [KIND [N]]: "LEFT TOP RIGHT BOTTOM" in window pixels.
 item_rect() { python3 "$e2e_dir/items.py" rect "$item_log" "$@"; }
 
-# wait_for_item LABEL [KIND]: until the one item is drawn, for a generous
+# wait_for_item LABEL [KIND [N]]: until the one item is drawn, for a generous
 # minute; if it never is, says which items are there (at once when several
 # match).
 wait_for_item() {
@@ -201,7 +202,7 @@ wait_for_item() {
 # click_at X Y: a click of the primary button in the window.
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
-# click_item LABEL [KIND]: waits for the item and clicks its centre.
+# click_item LABEL [KIND [N]]: waits for the item and clicks its centre.
 click_item() {
   wait_for_item "$@" || return 1
   local left top right bottom

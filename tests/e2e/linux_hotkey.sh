@@ -101,8 +101,9 @@ check "the recording has H.264 video and AAC audio" test "$codecs" = "aac h264 "
 sleep 0.5
 import -window root "$shots/recent-recordings.png"
 
-# "Ordner öffnen" beside the last file (below the status line).
-check "the button Ordner öffnen is clicked" click_item "Ordner öffnen" button
+# "Ordner öffnen" beside the last file (below the status line), the first
+# of two: the list of recent recordings has one too.
+check "the button Ordner öffnen is clicked" click_item "Ordner öffnen" button 1
 args_written() { [ -s "$work/xdg-open.args" ]; }
 check "Ordner öffnen runs xdg-open" wait_for 5 args_written
 check "xdg-open gets the recording's folder" \
