@@ -97,7 +97,9 @@ TEST(ItemLog, TheFileIsReplacedOnlyWhenTheItemsChange) {
     EXPECT_EQ(*written, step.written);
     if (step.written) expected = item_log_text(*step.items, 820, step.height);
     EXPECT_EQ(platform::path_exists(path), expected.has_value());
-    if (expected) EXPECT_EQ(testing::read_file_bytes(path), *expected);
+    if (expected) {
+      EXPECT_EQ(testing::read_file_bytes(path), *expected);
+    }
     EXPECT_FALSE(platform::path_exists(path + ".tmp")) << "no temporary file is left";
   }
 }
