@@ -8,20 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/child.h"
 #include "platform/error.h"
 
 namespace ravelo::platform {
 
 // The platform's part of run_to_completion: a program in a group of its own
-// (POSIX: a process group; Windows: a job object), stdin not connected, its
-// output piped, so that ending the group ends what the program started.
+// (POSIX: a process group; Windows: a job object), so that ending the group
+// ends what the program started.
 class BoundedRun {
  public:
   // Stream 0 is stdout, 1 stderr.
   using OutputSink = std::function<void(std::size_t stream, std::string_view bytes)>;
 
+  // `options` pipe stdout and stderr; the group is the run's own.
   static Result<BoundedRun> start(std::string_view program, std::span<const std::string> arguments,
-                                  bool low_priority);
+                                  const SpawnOptions& options);
 
   BoundedRun(BoundedRun&& other) noexcept;
   BoundedRun& operator=(BoundedRun&& other) noexcept;

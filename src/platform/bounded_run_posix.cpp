@@ -20,12 +20,7 @@ BoundedRun& BoundedRun::operator=(BoundedRun&& other) noexcept = default;
 BoundedRun::~BoundedRun() = default;
 
 Result<BoundedRun> BoundedRun::start(std::string_view program, std::span<const std::string> arguments,
-                                     bool low_priority) {
-  SpawnOptions options;
-  options.in = Stdio::null;
-  options.out = Stdio::piped;
-  options.err = Stdio::piped;
-  options.low_priority = low_priority;
+                                     const SpawnOptions& options) {
   auto child = posix::spawn_process(program, arguments, options, /*bounded=*/true);
   if (!child) return fail(std::move(child.error()));
   return BoundedRun(std::make_unique<Impl>(Impl{std::move(*child)}));

@@ -50,12 +50,7 @@ BoundedRun& BoundedRun::operator=(BoundedRun&& other) noexcept = default;
 BoundedRun::~BoundedRun() = default;
 
 Result<BoundedRun> BoundedRun::start(std::string_view program, std::span<const std::string> arguments,
-                                     bool low_priority) {
-  SpawnOptions options;
-  options.in = Stdio::null;
-  options.out = Stdio::piped;
-  options.err = Stdio::piped;
-  options.low_priority = low_priority;
+                                     const SpawnOptions& options) {
   // Without a job (the system gives none) a run ends only the program itself.
   Handle job = win32::kill_on_close_job();
   auto child = win32::spawn_process(program, arguments, options, job.get());

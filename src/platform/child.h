@@ -60,8 +60,11 @@ class Child {
 
  private:
   struct Impl;
-  explicit Child(std::unique_ptr<Impl> impl);
+  Child(std::unique_ptr<Impl> impl, PipeEnd in, PipeEnd out, PipeEnd err);
   std::unique_ptr<Impl> impl_;
+  PipeEnd in_;
+  PipeEnd out_;
+  PipeEnd err_;
 };
 
 }  // namespace ravelo::platform

@@ -23,12 +23,10 @@ Status send_signal(pid_t pid, bool reaped, int signal) {
 struct Child::Impl {
   pid_t pid = -1;
   std::optional<int> exit_code;  // set once the child has been reaped
-  PipeEnd in;
-  PipeEnd out;
-  PipeEnd err;
 };
 
-Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::Child(std::unique_ptr<Impl> impl, PipeEnd in, PipeEnd out, PipeEnd err)
+    : impl_(std::move(impl)), in_(std::move(in)), out_(std::move(out)), err_(std::move(err)) {}
 Child::Child(Child&& other) noexcept = default;
 Child& Child::operator=(Child&& other) noexcept = default;
 Child::~Child() = default;
@@ -39,10 +37,8 @@ Result<Child> Child::spawn(std::string_view program, std::span<const std::string
   if (!spawned) return fail(std::move(spawned.error()));
   auto impl = std::make_unique<Impl>();
   impl->pid = spawned->pid;
-  impl->in = PipeEnd(spawned->in.release());
-  impl->out = PipeEnd(spawned->out.release());
-  impl->err = PipeEnd(spawned->err.release());
-  return Child(std::move(impl));
+  return Child(std::move(impl), PipeEnd(spawned->in.release()), PipeEnd(spawned->out.release()),
+               PipeEnd(spawned->err.release()));
 }
 
 Result<std::optional<int>> Child::try_wait() {
@@ -78,9 +74,5 @@ Status Child::interrupt() {
 }
 
 std::int64_t Child::id() const { return impl_ ? impl_->pid : -1; }
-
-PipeEnd Child::take_stdin() { return impl_ ? std::move(impl_->in) : PipeEnd(); }
-PipeEnd Child::take_stdout() { return impl_ ? std::move(impl_->out) : PipeEnd(); }
-PipeEnd Child::take_stderr() { return impl_ ? std::move(impl_->err) : PipeEnd(); }
 
 }  // namespace ravelo::platform

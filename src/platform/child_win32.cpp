@@ -22,9 +22,6 @@ struct Child::Impl {
   Handle thread;
   DWORD pid = 0;
   std::optional<int> exit_code;
-  PipeEnd in;
-  PipeEnd out;
-  PipeEnd err;
 
   Result<int> read_exit_code() {
     DWORD code = 0;
@@ -34,7 +31,8 @@ struct Child::Impl {
   }
 };
 
-Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::Child(std::unique_ptr<Impl> impl, PipeEnd in, PipeEnd out, PipeEnd err)
+    : impl_(std::move(impl)), in_(std::move(in)), out_(std::move(out)), err_(std::move(err)) {}
 Child::Child(Child&& other) noexcept = default;
 Child& Child::operator=(Child&& other) noexcept = default;
 Child::~Child() = default;
@@ -47,10 +45,8 @@ Result<Child> Child::spawn(std::string_view program, std::span<const std::string
   impl->process = std::move(spawned->process);
   impl->thread = std::move(spawned->thread);
   impl->pid = spawned->pid;
-  impl->in = to_pipe_end(std::move(spawned->in));
-  impl->out = to_pipe_end(std::move(spawned->out));
-  impl->err = to_pipe_end(std::move(spawned->err));
-  return Child(std::move(impl));
+  return Child(std::move(impl), to_pipe_end(std::move(spawned->in)), to_pipe_end(std::move(spawned->out)),
+               to_pipe_end(std::move(spawned->err)));
 }
 
 Result<std::optional<int>> Child::try_wait() {
@@ -92,9 +88,5 @@ Status Child::interrupt() {
 }
 
 std::int64_t Child::id() const { return impl_ ? static_cast<std::int64_t>(impl_->pid) : -1; }
-
-PipeEnd Child::take_stdin() { return impl_ ? std::move(impl_->in) : PipeEnd(); }
-PipeEnd Child::take_stdout() { return impl_ ? std::move(impl_->out) : PipeEnd(); }
-PipeEnd Child::take_stderr() { return impl_ ? std::move(impl_->err) : PipeEnd(); }
 
 }  // namespace ravelo::platform

@@ -21,7 +21,12 @@ std::chrono::milliseconds wait_limit(SteadyClock::duration left) {
 Result<CompletedProcess> run_to_completion(std::string_view program,
                                            std::span<const std::string> arguments,
                                            const RunLimits& limits) {
-  auto run = BoundedRun::start(program, arguments, limits.low_priority);
+  SpawnOptions options;
+  options.in = Stdio::null;
+  options.out = Stdio::piped;
+  options.err = Stdio::piped;
+  options.low_priority = limits.low_priority;
+  auto run = BoundedRun::start(program, arguments, options);
   if (!run) return fail(std::move(run.error()));
 
   const auto started = SteadyClock::now();
