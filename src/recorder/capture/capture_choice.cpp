@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 #include "platform/text.h"
 
 namespace ravelo {
