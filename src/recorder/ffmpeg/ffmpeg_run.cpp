@@ -30,7 +30,7 @@ void FfmpegRun::end() noexcept {
 
 FfmpegRun::Parts FfmpegRun::release() && { return *std::exchange(parts_, std::nullopt); }
 
-std::expected<FfmpegRun, FfmpegRun::Failure> FfmpegRun::start(const std::string& program,
+std::expected<FfmpegRun, FfmpegRun::Failure> FfmpegRun::start(std::string_view program,
                                                               std::span<const std::string> arguments,
                                                               platform::Stdio input,
                                                               const ThreadStarter& start_thread) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/child.h"
 #include "platform/error.h"
@@ -27,7 +28,7 @@ class FfmpegRun {
     Error error;
   };
   // `input` is Stdio::piped for a stdin to send "q" on, else Stdio::null.
-  static std::expected<FfmpegRun, Failure> start(const std::string& program,
+  static std::expected<FfmpegRun, Failure> start(std::string_view program,
                                                  std::span<const std::string> arguments,
                                                  platform::Stdio input,
                                                  const ThreadStarter& start_thread = start_detached_thread);
@@ -38,6 +39,7 @@ class FfmpegRun {
   FfmpegRun& operator=(const FfmpegRun&) = delete;
   ~FfmpegRun();
 
+  // While the run holds FFmpeg (not released, not moved from).
   platform::Child& child() { return parts_->child; }
   const FfmpegLog& log() const { return *parts_->log; }
 
