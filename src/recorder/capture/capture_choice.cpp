@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/process.h"
+#include "platform/desktop_windows.h"
+#include "platform/run_to_completion.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {

@@ -1,5 +1,6 @@
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 
+#include "platform/program_search.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {

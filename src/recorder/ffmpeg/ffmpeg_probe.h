@@ -9,7 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/file_stamp.h"
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 
 namespace ravelo {
 

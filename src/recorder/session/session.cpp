@@ -10,7 +10,7 @@
 #include "recorder/capture/capture_command.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/finishing/finishing_copy.h"
-#include "recorder/ffmpeg/log_reader.h"
+#include "recorder/ffmpeg/ffmpeg_run.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/encoding/recording_pace.h"
 #include "recorder/finishing/recording_verdict.h"
@@ -150,33 +150,17 @@ Result<RecordingSession> begin_recording(const RecordingRequest& request, const 
 
 Result<RecordingSession> spawn_recording(CaptureCommand command, std::string output_dir,
                                          const DiskLimits& limits, const ThreadStarter& start_thread) {
-  platform::SpawnOptions options;
-  options.in = platform::Stdio::piped;
-  options.out = platform::Stdio::null;
-  options.err = platform::Stdio::piped;
-  options.end_with_parent = true;
-  auto child = platform::Child::spawn(command.program, command.arguments, options);
-  if (!child) {
+  auto run = FfmpegRun::start(command.program, command.arguments, platform::Stdio::piped, start_thread);
+  if (!run) {
+    // FFmpeg, when it ran, has been ended and waited for: its file can go.
     (void)platform::remove_file(command.output_path);
-    ffmpeg_probes().forget(command.program);
-    return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
+    if (!run.error().started) ffmpeg_probes().forget(command.program);
+    return fail(std::move(run.error().error));
   }
 
-  auto log = std::make_shared<FfmpegLog>();
-  platform::PipeEnd stdin_pipe = child->take_stdin();
-  auto reader = [pipe = std::make_shared<platform::PipeEnd>(child->take_stderr()), log]() mutable {
-    log_reader(std::move(*pipe), std::move(log));
-  };
-  if (auto started = start_thread(std::move(reader)); !started) {
-    // Without a reader FFmpeg would block on a full error pipe: end it.
-    (void)child->kill();
-    (void)child->wait();
-    (void)platform::remove_file(command.output_path);
-    return fail(Error("FFmpeg-Ausgabe kann nicht gelesen werden").caused_by(started.error()));
-  }
-
+  auto [child, stdin_pipe, log] = std::move(*run).release();
   return RecordingSession(RecordingSession::Parts{
-      .child = std::move(*child),
+      .child = std::move(child),
       .stdin_pipe = std::move(stdin_pipe),
       .program = command.program,
       .arguments = command.arguments,

@@ -1,6 +1,6 @@
 #include "recorder/sound/audio_devices.h"
 
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 #include "platform/text.h"
 #include "recorder/sound/device_listing.h"
 #include "recorder/sound/device_listing.h"

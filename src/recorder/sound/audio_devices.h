@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 #include "recorder/ffmpeg/capture_backend.h"
 #include "recorder/sound/device_listing.h"
 
