@@ -32,6 +32,7 @@ struct EncoderKnowledge {
   EncoderSurveyResult survey;
   CalibrationCache cache;        // read with the first survey
   bool cache_read = false;
+  bool cache_unwritable_told = false;  // the status said that the cache cannot be saved
   bool measuring = false;
   // Set by a start: the running measurement stops before its next preset
   // and keeps nothing (it would have measured the recording too).
