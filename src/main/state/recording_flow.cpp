@@ -60,6 +60,13 @@ void sync_hotkeys(AppState& state) {
   hotkeys.bound_toggle.reset();
   hotkeys.bound_pause.reset();
   bind_if_changed(hotkeys, toggle_hotkey_id, state.config.hotkey, hotkeys.bound_toggle, "Start/Stopp");
+  if (platform::same_hotkey(state.config.hotkey, state.config.pause_hotkey)) {
+    // One key never serves two actions: start/stop keeps it, and the
+    // settings say that the pause has none.
+    hotkeys.bound_pause = state.config.pause_hotkey;
+    hotkeys.receiver->unbind(pause_hotkey_id);
+    return;
+  }
   bind_if_changed(hotkeys, pause_hotkey_id, state.config.pause_hotkey, hotkeys.bound_pause, "Pause");
 }
 

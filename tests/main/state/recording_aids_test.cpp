@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "main/panels/hotkey_panel.h"
 #include "main/panels/recent_panel.h"
 #include "main/state/recording_flow.h"
 #include "main/panels/update.h"
@@ -236,6 +237,21 @@ TEST_F(RecordingAidsUi, ATakenHotkeyIsReportedInTheWindow) {
   ui_.state.config.hotkey = "Alt+";
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Tastenkürzel ungültig (Start/Stopp): Alt+"));
+}
+
+// One key for start/stop and pause, however spelled: the settings say so
+// (main_hotkey_tests shows that only start/stop is bound).
+TEST_F(RecordingAidsUi, APauseKeyThatIsTheStartKeyIsNamedInTheSettings) {
+  ui_.state.config.hotkey = "Ctrl+Alt+Shift+F8";
+  ui_.state.config.pause_hotkey = "strg + alt + umschalt + f8";
+  ui_.frame();
+  ui_.click("Erweitert");
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows(hotkey_clash_note));
+  ui_.state.config.pause_hotkey = "Ctrl+Alt+Shift+F7";
+  ui_.frame();
+  EXPECT_FALSE(ui_.shows(hotkey_clash_note));
+
 }
 
 }  // namespace
