@@ -61,6 +61,14 @@ void add_sentence(std::string& to, std::string_view sentence) {
 
 }  // namespace
 
+std::string lost_pieces_text(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + text::path_to_text(path);
+  return (paths.size() == 1 ? "Dieses Stück lässt sich nicht öffnen und fehlt: "
+                            : "Diese Stücke lassen sich nicht öffnen und fehlen: ") +
+         names + ".";
+}
+
 bool holds_picture(const Mp4Summary& file) {
   const Mp4Track* video = track_of(file, "vide");
   return video != nullptr && video->duration_seconds > 0;
@@ -124,6 +132,9 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
   }
   if (facts.sound_expected && track_of(file, "soun") == nullptr) {
     problems.push_back("Die Datei enthält keinen Ton.");
+  }
+  if (!facts.lost_pieces.empty()) {
+    problems.push_back(lost_pieces_text(facts.lost_pieces));
   }
   if (facts.finishing_failure) {
     std::string why = *facts.finishing_failure;

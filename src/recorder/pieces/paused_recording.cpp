@@ -7,6 +7,7 @@
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/pieces/piece_join.h"
 #include "recorder/pieces/piece_names.h"
+#include "recorder/pieces/piece_repair.h"
 #include "recorder/sound/sound_arguments.h"
 
 namespace ravelo {
@@ -49,10 +50,14 @@ CaptureCommand next_piece_command(const RecordingPieces& pieces) {
 std::optional<FinishedPiece> end_piece(RecordingSession& session, const std::string& recording_path) {
   (void)session.finish();
   const std::string path = session.output_path();
-  auto file = read_mp4_file(path);
-  if (!file || !holds_picture(*file)) {
-    if (path != recording_path) (void)platform::remove_file(path);
-    return std::nullopt;
+  // Mended at once where a full disk cut its last fragment; one that holds
+  // a picture but does not open stays, for the end to name it.
+  if (!playable_piece(path)) {
+    auto file = read_mp4_file(path);
+    if (!file || !holds_picture(*file)) {
+      if (path != recording_path) (void)platform::remove_file(path);
+      return std::nullopt;
+    }
   }
   const auto shown = session.ended_at().value_or(platform::mono_now()) - session.started_at();
   return FinishedPiece{
@@ -106,16 +111,30 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
     return outcome;
   }
 
+  // Only what opens is joined, or named as playing by itself.
+  std::vector<FinishedPiece> playable;
+  for (const FinishedPiece& piece : pieces.finished) {
+    if (playable_piece(piece.path)) {
+      playable.push_back(piece);
+    } else {
+      facts.lost_pieces.push_back(piece.path);
+    }
+  }
+  if (playable.empty()) {
+    RecordingOutcome outcome{"Aufnahme fehlgeschlagen: " + lost_pieces_text(facts.lost_pieces), std::nullopt};
+    outcome.log = std::move(log);
+    return outcome;
+  }
   std::vector<std::string> paths;
-  for (const FinishedPiece& piece : pieces.finished) paths.push_back(piece.path);
+  for (const FinishedPiece& piece : playable) paths.push_back(piece.path);
   auto joined = join_pieces(pieces.first.program, paths, path, progress);
   if (!joined) {
     std::string why = joined.error().full_text();
     if (why.ends_with('.')) why.pop_back();
-    return {"Aufnahme in Stücken gespeichert (jedes spielt für sich), weil das Zusammenfügen "
-            "fehlschlug: " + why + ". Die Stücke: " +
-                piece_list_text(pieces.finished),
-            pieces.finished.front().path};
+    std::string status = "Aufnahme in Stücken gespeichert (jedes spielt für sich), weil das Zusammenfügen "
+                         "fehlschlug: " + why + ". Die Stücke: " + piece_list_text(playable) + ".";
+    if (!facts.lost_pieces.empty()) status += " " + lost_pieces_text(facts.lost_pieces);
+    return {status, playable.front().path};
   }
   facts.file_exists = true;
   facts.file = joined->file;

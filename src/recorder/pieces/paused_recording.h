@@ -37,8 +37,8 @@ RecordingPieces pieces_of(const RecordingSession& first);
 // The next piece's command: the first one's, writing to the next piece file.
 CaptureCommand next_piece_command(const RecordingPieces& pieces);
 
-// Ends the running piece ("q", bounded as a stop). A piece without a
-// picture is dropped: nothing, and its file removed unless it is the
+// Ends the running piece ("q", bounded as a stop), mending a last fragment
+// that was cut (see playable_piece). A piece without a picture is dropped: nothing, and its file removed unless it is the
 // recording's own (which keeps its name taken).
 std::optional<FinishedPiece> end_piece(RecordingSession& session, const std::string& recording_path);
 
@@ -48,8 +48,10 @@ Result<RecordingSession> begin_piece(const CaptureCommand& command, const std::s
                                      const ThreadStarter& start_thread = start_detached_thread);
 
 // The end of a paused recording: the running piece, if there is one, ends
-// as `end` says, then the pieces are joined and the file is judged. When the
-// join fails, the pieces stay and the status names them.
+// as `end` says, then the pieces that open (cut back to their last whole
+// fragment where needed) are joined and the file is judged; those that do
+// not are named as lost. When the join fails, the pieces stay and the
+// status names them.
 RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<RecordingSession> running,
                                       RecordingEnd end, std::optional<std::uint64_t> free_bytes,
                                       const ProgressSink& progress = {});

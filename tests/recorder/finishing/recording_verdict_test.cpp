@@ -116,6 +116,16 @@ TEST(JudgeRecording, SavedOnlyForAWholePlayableFile) {
        "gespeichert (abspielbar), weil das Abschließen fehlschlug: FFmpeg kam beim Abschließen nicht "
        "voran.",
        true},
+      {"a piece of a paused recording does not open",
+       with(stopped_after(10), [](auto& f) { f.lost_pieces = {"/v/ravelo-1-3.mp4"}; }),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. Dieses Stück lässt sich nicht öffnen "
+       "und fehlt: /v/ravelo-1-3.mp4.",
+       true},
+      {"two pieces do not open",
+       with(stopped_after(10), [](auto& f) { f.lost_pieces = {"/v/ravelo-1-2.mp4", "/v/ravelo-1-3.mp4"}; }),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. Diese Stücke lassen sich nicht öffnen "
+       "und fehlen: /v/ravelo-1-2.mp4, /v/ravelo-1-3.mp4.",
+       true},
       {"ordinary warnings of a normal stop are no reason",
        with(stopped_after(10), [](auto& f) { f.ffmpeg_log = "[x11grab] Thread message queue blocking\nExiting normally\n"; }),
        "Aufnahme gespeichert: /v/ravelo-1.mp4", true},
