@@ -78,6 +78,8 @@ double allowed_shortfall_seconds(double recorded_seconds) {
   return 1.5 + 0.05 * recorded_seconds;
 }
 
+double allowed_counted_shortfall_seconds(std::size_t pieces) { return 0.15 * static_cast<double>(pieces); }
+
 RecordingOutcome judge_recording(const RecordingFacts& facts) {
   const std::string path = text::path_to_text(facts.path);
   const bool ffmpeg_failed = facts.end == RecordingEnd::by_itself ||
@@ -126,7 +128,14 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
                        "abgebrochen; das letzte Stück fehlt.");
   }
   const double shortfall = facts.recorded_seconds - file.duration_seconds;
-  if (facts.end == RecordingEnd::stopped && shortfall > allowed_shortfall_seconds(facts.recorded_seconds)) {
+  if (facts.counted_seconds) {
+    const double missing = *facts.counted_seconds - file.duration_seconds;
+    if (missing > allowed_counted_shortfall_seconds(facts.pieces)) {
+      problems.push_back("Es fehlen " + seconds_text(missing) + ": gespeichert sind " +
+                         seconds_text(file.duration_seconds) + " der gezählten " +
+                         seconds_text(*facts.counted_seconds) + ".");
+    }
+  } else if (facts.end == RecordingEnd::stopped && shortfall > allowed_shortfall_seconds(facts.recorded_seconds)) {
     problems.push_back("Gespeichert sind nur " + seconds_text(file.duration_seconds) + " von " +
                        seconds_text(facts.recorded_seconds) + ".");
   }

@@ -98,8 +98,11 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
     log = running->log().text();
     if (piece) pieces.finished.push_back(std::move(*piece));
   }
+  facts.pieces = pieces.finished.size();
+  facts.counted_seconds = 0.0;
   for (const FinishedPiece& piece : pieces.finished) {
     facts.recorded_seconds += piece.recorded_seconds;
+    *facts.counted_seconds += piece.shown_seconds;
     facts.killed = facts.killed || piece.killed;
   }
   if (pieces.finished.empty()) {
