@@ -135,8 +135,15 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
     std::string why = joined.error().full_text();
     if (why.ends_with('.')) why.pop_back();
     std::string status = "Aufnahme in Stücken gespeichert (jedes spielt für sich), weil das Zusammenfügen "
-                         "fehlschlug: " + why + ". Die Stücke: " + piece_list_text(playable) + ".";
-    if (!facts.lost_pieces.empty()) status += " " + lost_pieces_text(facts.lost_pieces);
+                         "fehlschlug: ";
+    status += why;
+    status += ". Die Stücke: ";
+    status += piece_list_text(playable);
+    status += '.';
+    if (!facts.lost_pieces.empty()) {
+      status += ' ';
+      status += lost_pieces_text(facts.lost_pieces);
+    }
     return {status, playable.front().path};
   }
   facts.file_exists = true;
