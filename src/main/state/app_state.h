@@ -69,6 +69,7 @@ struct AppState {
   bool starting = false;         // FFmpeg is being started
   bool finishing = false;        // a recording is being stopped and its file finished
   bool pausing = false;          // the running piece is being ended
+  double pausing_seconds = 0;    // meanwhile: its count at the asked pause
   bool resuming = false;         // the next piece's FFmpeg is being started
   // The first listing is still to be asked for (by the first frame).
   bool startup_listing_pending = false;

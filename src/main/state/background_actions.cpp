@@ -11,6 +11,7 @@
 #include "recorder/sound/audio_devices.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/encoding/video_encoder.h"
+#include "recorder/pieces/recording_time.h"
 
 namespace ravelo {
 namespace {
@@ -107,6 +108,11 @@ void finish_pieces_in_background(AppState& state, RecordingEnd end, std::optiona
 void request_pause(AppState& state) {
   if (!state.recording || state.finishing || state.pausing || state.resuming) return;
   if (!state.pieces) state.pieces = pieces_of(*state.recording);
+  // The window shows it until the piece's own count is in (FFmpeg runs on
+  // a little after the asked pause).
+  state.pausing_seconds = elapsed_recording_seconds(
+      {}, counting_since(state.recording->started_at(), state.recording->log().first_progress_at()),
+      platform::mono_now());
   RecordingSession session = std::move(*state.recording);
   state.recording.reset();
   state.pausing = true;

@@ -207,8 +207,12 @@ int countdown_seconds_left(const AppState& state, platform::MonoTime now) {
 std::uint64_t shown_elapsed_seconds(const AppState& state, platform::MonoTime now) {
   const std::vector<double> finished = state.pieces ? state.pieces->shown_seconds() : std::vector<double>{};
   std::optional<platform::MonoTime> running;
-  if (state.recording) running = state.recording->started_at();
-  return static_cast<std::uint64_t>(elapsed_recording_seconds(finished, running, now));
+  // From FFmpeg's first frame: the seconds it takes to start are not recorded.
+  if (state.recording) {
+    running = counting_since(state.recording->started_at(), state.recording->log().first_progress_at());
+  }
+  const double pausing = state.pausing ? state.pausing_seconds : 0.0;
+  return static_cast<std::uint64_t>(elapsed_recording_seconds(finished, running, now) + pausing);
 }
 
 std::string window_title(const AppState& state, platform::MonoTime now) {

@@ -8,6 +8,7 @@
 #include "recorder/pieces/piece_join.h"
 #include "recorder/pieces/piece_names.h"
 #include "recorder/pieces/piece_repair.h"
+#include "recorder/pieces/recording_time.h"
 #include "recorder/sound/sound_arguments.h"
 
 namespace ravelo {
@@ -48,23 +49,31 @@ CaptureCommand next_piece_command(const RecordingPieces& pieces) {
 }
 
 std::optional<FinishedPiece> end_piece(RecordingSession& session, const std::string& recording_path) {
+  const platform::MonoTime asked = platform::mono_now();
+  while (!session.has_ended() && platform::mono_now() < asked + piece_run_on) platform::sleep_ms(20);
   (void)session.finish();
+  const double overrun =
+      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - asked).count();
   const std::string path = session.output_path();
   // Mended at once where a full disk cut its last fragment; one that holds
   // a picture but does not open stays, for the end to name it.
-  if (!playable_piece(path)) {
-    auto file = read_mp4_file(path);
-    if (!file || !holds_picture(*file)) {
+  std::optional<Mp4Summary> file = playable_piece(path);
+  if (!file) {
+    auto read = read_mp4_file(path);
+    if (!read || !holds_picture(*read)) {
       if (path != recording_path) (void)platform::remove_file(path);
       return std::nullopt;
     }
+    file = std::move(*read);
   }
-  const auto shown = session.ended_at().value_or(platform::mono_now()) - session.started_at();
+  // The window counted from FFmpeg's first frame (about); the file knows it.
+  const double kept = kept_piece_seconds(*file, overrun);
   return FinishedPiece{
       .path = path,
       .recorded_seconds = recorded_seconds(session),
-      .shown_seconds = std::max(0.0, std::chrono::duration<double>(shown).count()),
+      .shown_seconds = kept,
       .killed = session.was_killed(),
+      .end_seconds = kept,
   };
 }
 
@@ -128,9 +137,9 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
     outcome.log = std::move(log);
     return outcome;
   }
-  std::vector<std::string> paths;
-  for (const FinishedPiece& piece : playable) paths.push_back(piece.path);
-  auto joined = join_pieces(pieces.first.program, paths, path, progress);
+  std::vector<PieceToJoin> to_join;
+  for (const FinishedPiece& piece : playable) to_join.push_back({piece.path, piece.end_seconds});
+  auto joined = join_pieces(pieces.first.program, to_join, path, progress);
   if (!joined) {
     std::string why = joined.error().full_text();
     if (why.ends_with('.')) why.pop_back();

@@ -7,6 +7,7 @@
 
 #include "main/panels/hotkey_panel.h"
 #include "main/panels/recent_panel.h"
+#include "main/state/format.h"
 #include "main/state/recording_flow.h"
 #include "main/panels/update.h"
 #include "platform/fs.h"
@@ -111,7 +112,10 @@ TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(is_paused(ui_.state));
-  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01 – Pausiert");
+  // As long as the fake's piece holds up to the pause (see recording_controls_test).
+  ASSERT_EQ(ui_.state.pieces->finished.size(), 1u);
+  const auto counted = static_cast<std::uint64_t>(ui_.state.pieces->finished[0].shown_seconds);
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme " + format_elapsed(counted) + " – Pausiert");
   ui_.state.aids.recent_folder.reset();
   ui_.frame();
   for (const RecentRecording& r : ui_.state.aids.recent) EXPECT_NE(r.path, made) << "listed while paused";

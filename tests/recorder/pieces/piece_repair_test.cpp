@@ -80,7 +80,8 @@ class PieceRepair : public ::testing::Test {
     for (const std::string& path : paths) {
       const auto file = read_mp4_file(path);
       const double seconds = file ? file->duration_seconds : 0;
-      pieces.finished.push_back({.path = path, .recorded_seconds = seconds, .shown_seconds = seconds});
+      pieces.finished.push_back(
+          {.path = path, .recorded_seconds = seconds, .shown_seconds = seconds, .killed = false, .end_seconds = {}});
     }
     return pieces;
   }
