@@ -110,6 +110,10 @@ TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
   std::this_thread::sleep_for(1100ms);
   ui_.click("Pause");
+  // FFmpeg runs on past the pause and then takes a second to finish: the
+  // time meanwhile stays where the pause was asked.
+  ASSERT_TRUE(ui_.state.pausing);
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(is_paused(ui_.state));
   // As long as the fake's piece holds up to the pause (see recording_controls_test).
