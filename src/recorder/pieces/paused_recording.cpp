@@ -67,7 +67,8 @@ std::optional<FinishedPiece> end_piece(RecordingSession& session, const std::str
     file = std::move(*read);
   }
   // The window counted from FFmpeg's first frame (about); the file knows it.
-  const double kept = kept_piece_seconds(*file, overrun);
+  const double ran = std::chrono::duration<double>(asked - session.started_at()).count();
+  const double kept = kept_piece_seconds(*file, overrun, ran);
   return FinishedPiece{
       .path = path,
       .recorded_seconds = recorded_seconds(session),

@@ -22,12 +22,12 @@ std::optional<platform::MonoTime> counting_since(platform::MonoTime started,
   return std::max(started, *first_statistics - std::chrono::milliseconds(500));
 }
 
-double kept_piece_seconds(const Mp4Summary& piece, double overrun) {
+double kept_piece_seconds(const Mp4Summary& piece, double overrun, double ran) {
   double picture = 0;
   for (const Mp4Track& track : piece.tracks) {
     if (track.handler == "vide") picture = std::max(picture, track.duration_seconds);
   }
-  return std::max(0.0, picture - std::max(0.0, overrun));
+  return std::clamp(picture - std::max(0.0, overrun), 0.0, std::max(0.0, ran));
 }
 
 std::optional<double> piece_cut_seconds(const Mp4Summary& piece) {

@@ -26,7 +26,9 @@ std::optional<platform::MonoTime> counting_since(platform::MonoTime started,
 
 // A piece's seconds from FFmpeg's first frame to its asked pause, from its
 // file: the picture runs to the "q", sent `overrun` seconds after the ask.
-double kept_piece_seconds(const Mp4Summary& piece, double overrun);
+// Never more than the `ran` seconds from its start to the ask: a file that
+// claims more is broken.
+double kept_piece_seconds(const Mp4Summary& piece, double overrun, double ran);
 
 // Where a piece is cut before the join: the end of its shorter track. The
 // join lays each piece after the previous one's longest track, and a

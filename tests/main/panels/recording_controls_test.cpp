@@ -62,7 +62,7 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   const double first = ui_.state.pieces->finished[0].shown_seconds;
   const auto fixture = read_mp4_file(testing::mp4_fixture("fragmented.mp4"));
   ASSERT_TRUE(fixture);
-  EXPECT_NEAR(first, kept_piece_seconds(*fixture, std::chrono::duration<double>(piece_run_on).count()), 0.2);
+  EXPECT_NEAR(first, kept_piece_seconds(*fixture, std::chrono::duration<double>(piece_run_on).count(), 1.1), 0.2);
   const std::vector<std::string> time = texts_starting("Zeit: ");
   ASSERT_EQ(time.size(), 1u);
   EXPECT_TRUE(starts_with(time[0], "Zeit: " + format_elapsed(static_cast<std::uint64_t>(first)))) << time[0];

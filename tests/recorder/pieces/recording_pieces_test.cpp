@@ -117,16 +117,22 @@ TEST(RecordingTime, APieceKeepsItsPictureUpToTheAskedPause) {
   struct Case {
     Mp4Summary piece;
     double overrun;
+    double ran;
     double kept;
   };
   const std::vector<Case> cases = {
-      {summary({{"vide", 3.3}, {"soun", 2.63}}), 1.0, 2.3},  // the sound reaches the asked moment
-      {summary({{"soun", 2.0}, {"vide", 2.5}}), 0.0, 2.5},   // ended by itself before
-      {summary({{"vide", 2.5}}), -0.2, 2.5},                 // a clock step back counts as none
-      {summary({{"vide", 0.5}}), 1.0, 0.0},
-      {summary({{"soun", 3.0}}), 1.0, 0.0},  // no picture, nothing kept
+      {summary({{"vide", 3.3}, {"soun", 2.63}}), 1.0, 4.2, 2.3},  // the sound reaches the asked moment
+      {summary({{"soun", 2.0}, {"vide", 2.5}}), 0.0, 4.0, 2.5},   // ended by itself before
+      {summary({{"vide", 2.5}}), -0.2, 4.0, 2.5},                 // a clock step back counts as none
+      {summary({{"vide", 0.5}}), 1.0, 4.0, 0.0},
+      {summary({{"soun", 3.0}}), 1.0, 4.0, 0.0},  // no picture, nothing kept
+      // An index stating nearly 2^64 ticks: no more than the piece ran.
+      {summary({{"vide", 1.8e19}}), 1.0, 4.0, 4.0},
+      {summary({{"vide", 3.0}}), 1.0, -1.0, 0.0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(kept_piece_seconds(c.piece, c.overrun), c.kept, 1e-9) << c.overrun;
+  for (const Case& c : cases) {
+    EXPECT_NEAR(kept_piece_seconds(c.piece, c.overrun, c.ran), c.kept, 1e-9) << c.piece.tracks.front().duration_seconds;
+  }
 }
 
 TEST(RecordingTime, PiecesAreCutToTheirShorterTrack) {
