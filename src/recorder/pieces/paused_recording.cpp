@@ -74,7 +74,9 @@ std::optional<FinishedPiece> end_piece(RecordingSession& session, const std::str
       .recorded_seconds = recorded_seconds(session),
       .shown_seconds = kept,
       .killed = session.was_killed(),
-      .end_seconds = kept,
+      // A picture that ended before the run-on began tells no asked moment:
+      // a cut at nothing would lose the piece.
+      .end_seconds = kept > 0 ? std::optional<double>(kept) : std::nullopt,
   };
 }
 
