@@ -2,6 +2,7 @@
 // against the fake FFmpeg's lists, trials and speeds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "config/config_storage.h"
@@ -12,6 +13,7 @@
 #include "platform/system.h"
 #include "recorder/encoding/calibration_cache.h"
 #include "ui_test_fixture.h"
+#include "user_folders.h"
 
 namespace ravelo {
 namespace {
@@ -78,6 +80,42 @@ TEST_F(EncoderSettings, MeasuredPresetShowsBesideTheQualityAndIsKept) {
   ui_.frame();
   EXPECT_FALSE(ui_.shows(note)) << "medium keeps up now";
   EXPECT_EQ(current_plan_preset(), "medium");
+}
+
+TEST_F(EncoderSettings, ACacheThatCannotBeSavedIsSaidOnceAndLeavesNoFile) {
+  const std::string cache = calibration_cache_path();
+  ASSERT_TRUE(platform::create_directories(cache));
+  // Gone whatever the test finds (under wine the folder is the shared one).
+  const struct FolderGone {
+    std::string path;
+    ~FolderGone() {
+      std::error_code ignored;
+      std::filesystem::remove(testing::fs_path(path), ignored);
+    }
+  } gone{cache};
+  ui_.state.config.encoder = "libx264";
+  ASSERT_TRUE(frames_until_measured());  // the survey's trials and the measurement are saved
+  ASSERT_TRUE(jobs_quiet(20s));
+  ui_.frame();
+  const std::string note = "Die Messwerte können nicht gespeichert werden";
+  const auto times_said = [&] {
+    std::size_t n = 0;
+    for (std::size_t at = ui_.state.status.find(note); at != std::string::npos;
+         at = ui_.state.status.find(note, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(times_said(), 1u) << ui_.state.status;
+  EXPECT_FALSE(platform::path_exists(cache + ".tmp"));
+
+  // Each later save fails too, silently now.
+  ui_.state.status = "Bereit";
+  forget_measurement(ui_.state, *calibration_key(ui_.state));
+  ASSERT_TRUE(frames_until_measured());
+  ASSERT_TRUE(jobs_quiet(20s));
+  EXPECT_EQ(ui_.state.status, "Bereit");
+  EXPECT_FALSE(platform::path_exists(cache + ".tmp"));
 }
 
 TEST_F(EncoderSettings, EncoderRowOffersWhatPassedItsTrial) {

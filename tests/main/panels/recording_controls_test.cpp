@@ -5,8 +5,12 @@
 #include <thread>
 
 #include "main/state/format.h"
+#include "main/state/recording_flow.h"
 #include "platform/fs.h"
+#include "recorder/pieces/paused_recording.h"
 #include "recorder/pieces/piece_names.h"
+#include "recorder/pieces/recording_time.h"
+#include "recorder/mp4/mp4_file.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -52,9 +56,16 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   EXPECT_TRUE(ui_.shows("Fortsetzen"));
   EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
   EXPECT_EQ(ui_.state.status, "Pausiert: " + path);
+  // The window counts what the piece's file holds up to the pause: the
+  // fake writes a fixed piece, and ran on piece_run_on past the pause.
+  ASSERT_EQ(ui_.state.pieces->finished.size(), 1u);
+  const double first = ui_.state.pieces->finished[0].shown_seconds;
+  const auto fixture = read_mp4_file(testing::mp4_fixture("fragmented.mp4"));
+  ASSERT_TRUE(fixture);
+  EXPECT_NEAR(first, kept_piece_seconds(*fixture, std::chrono::duration<double>(piece_run_on).count(), 1.1), 0.2);
   const std::vector<std::string> time = texts_starting("Zeit: ");
   ASSERT_EQ(time.size(), 1u);
-  EXPECT_TRUE(starts_with(time[0], "Zeit: 00:00:01")) << time[0];
+  EXPECT_TRUE(starts_with(time[0], "Zeit: " + format_elapsed(static_cast<std::uint64_t>(first)))) << time[0];
   EXPECT_TRUE(time[0].ends_with(" – Pausiert")) << time[0];
   std::this_thread::sleep_for(1100ms);
   ui_.frame();
@@ -66,7 +77,8 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   EXPECT_EQ(ui_.state.recording->output_path(), piece_path(path, 2));
   EXPECT_TRUE(ui_.shows("Pause"));
   EXPECT_EQ(ui_.state.status, "Aufnahme läuft: " + path);
-  EXPECT_TRUE(texts_starting("Zeit: 00:00:01").size() == 1u) << "counts on from the first piece";
+  EXPECT_GE(shown_elapsed_seconds(ui_.state, platform::mono_now()), static_cast<std::uint64_t>(first))
+      << "counts on from the first piece";
 
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());

@@ -5,7 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "main/panels/hotkey_panel.h"
 #include "main/panels/recent_panel.h"
+#include "main/state/format.h"
 #include "main/state/recording_flow.h"
 #include "main/panels/update.h"
 #include "platform/fs.h"
@@ -108,9 +110,16 @@ TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
   std::this_thread::sleep_for(1100ms);
   ui_.click("Pause");
+  // FFmpeg runs on past the pause and then takes a second to finish: the
+  // time meanwhile stays where the pause was asked.
+  ASSERT_TRUE(ui_.state.pausing);
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(is_paused(ui_.state));
-  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01 – Pausiert");
+  // As long as the fake's piece holds up to the pause (see recording_controls_test).
+  ASSERT_EQ(ui_.state.pieces->finished.size(), 1u);
+  const auto counted = static_cast<std::uint64_t>(ui_.state.pieces->finished[0].shown_seconds);
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme " + format_elapsed(counted) + " – Pausiert");
   ui_.state.aids.recent_folder.reset();
   ui_.frame();
   for (const RecentRecording& r : ui_.state.aids.recent) EXPECT_NE(r.path, made) << "listed while paused";
@@ -236,6 +245,21 @@ TEST_F(RecordingAidsUi, ATakenHotkeyIsReportedInTheWindow) {
   ui_.state.config.hotkey = "Alt+";
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Tastenkürzel ungültig (Start/Stopp): Alt+"));
+}
+
+// One key for start/stop and pause, however spelled: the settings say so
+// (main_hotkey_tests shows that only start/stop is bound).
+TEST_F(RecordingAidsUi, APauseKeyThatIsTheStartKeyIsNamedInTheSettings) {
+  ui_.state.config.hotkey = "Ctrl+Alt+Shift+F8";
+  ui_.state.config.pause_hotkey = "strg + alt + umschalt + f8";
+  ui_.frame();
+  ui_.click("Erweitert");
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows(hotkey_clash_note));
+  ui_.state.config.pause_hotkey = "Ctrl+Alt+Shift+F7";
+  ui_.frame();
+  EXPECT_FALSE(ui_.shows(hotkey_clash_note));
+
 }
 
 }  // namespace

@@ -203,6 +203,36 @@ TEST_F(Mp4ReaderTest, FragmentedFileCutAnywhereKeepsTheWholeFragments) {
   }
 }
 
+// Where a cut-short fragmented file can be cut back to open again: after
+// the mdat of its last whole moof+mdat pair, so just before a cut moof.
+TEST_F(Mp4ReaderTest, WholeFragmentsEndBeforeACutMoof) {
+  const std::string& whole = made(Made::fragmented);
+  const auto index = top_level(whole, "mfra");
+  ASSERT_TRUE(index);
+  const auto got_whole = read_bytes(whole);
+  ASSERT_TRUE(got_whole);
+  EXPECT_EQ(got_whole->whole_fragments_end, *index);
+  const auto plain = read_bytes(made(Made::plain));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->whole_fragments_end, 0u) << "no fragments";
+  for (std::size_t n = 0;; ++n) {
+    const auto moof = top_level(whole, "moof", n);
+    if (!moof) {
+      EXPECT_GE(n, 3u) << "a fragment every half second";
+      break;
+    }
+    const auto got = read_bytes(whole.substr(0, *moof + 10));
+    ASSERT_TRUE(got) << "moof " << n;
+    EXPECT_FALSE(got->complete);
+    EXPECT_EQ(got->whole_fragments_end, n == 0 ? 0 : *moof) << "moof " << n;
+    if (n == 0) continue;
+    const auto cut_back = read_bytes(whole.substr(0, *moof));
+    ASSERT_TRUE(cut_back);
+    EXPECT_TRUE(cut_back->complete) << "moof " << n;
+    EXPECT_EQ(cut_back->tracks.at(0).duration_seconds, got->tracks.at(0).duration_seconds);
+  }
+}
+
 TEST_F(Mp4ReaderTest, ReadsOnlyTheBoxHeadersNotTheMedia) {
   for (const Made kind : {Made::plain, Made::fragmented}) {
     const std::string& bytes = made(kind);
