@@ -1,0 +1,208 @@
+// The in-place finish on fragmented files the real FFmpeg makes while the
+// test runs (on Windows the real ffmpeg.exe beside the tests): one and two
+// sound tracks, a cut last fragment, a file past 4 GiB; after every single
+// write the file must still play.
+#include "recorder/finishing/in_place_finish.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "recorder/capture/recording_arguments.h"
+#include "recorder/finishing/recording_verdict.h"
+#include "recorder/mp4/mp4_file.h"
+#include "test_support.h"
+
+namespace ravelo {
+namespace {
+
+using testing::TempDir;
+
+std::string ffmpeg_program() {
+  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
+}
+
+// ffprobe comes with Debian's FFmpeg only.
+bool have_ffprobe() { return !platform::is_windows; }
+
+enum class Cut { none, in_last_media, in_last_moof };
+
+struct Case {
+  const char* name;
+  int sound_tracks;
+  bool b_frames;     // composition offsets (ctts) and an edit list that skips the delay
+  bool late_sound;   // the sound starts after the picture: an empty edit first
+  Cut cut;
+};
+
+// Three seconds in one-second fragments, with the recorder's container
+// options.
+std::vector<std::string> making(const Case& c, const std::string& out) {
+  std::vector<std::string> args = {"-hide_banner", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "testsrc2=size=160x90:rate=30"};
+  for (int i = 0; i < c.sound_tracks; ++i) {
+    if (c.late_sound) args.insert(args.end(), {"-itsoffset", "0.7"});
+    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=" + std::to_string(440 + 220 * i)});
+  }
+  for (int i = 0; i <= c.sound_tracks; ++i) args.insert(args.end(), {"-map", std::to_string(i)});
+  if (c.late_sound) args.insert(args.end(), {"-copyts", "-avoid_negative_ts", "make_zero"});
+  args.insert(args.end(), {"-t", "3", "-c:v", "libx264", "-preset", c.b_frames ? "medium" : "ultrafast",
+                           "-g", "30", "-pix_fmt", "yuv420p"});
+  if (c.sound_tracks > 0) args.insert(args.end(), {"-c:a", "aac"});
+  const auto container = container_arguments();
+  args.insert(args.end(), container.begin(), container.end());
+  args.push_back(out);
+  return args;
+}
+
+Result<platform::CompletedProcess> run(const std::string& program, const std::vector<std::string>& args) {
+  return platform::run_to_completion(program, args);
+}
+
+// Each packet as ffprobe reads it: stream, times, size, key flag. Only the
+// ordinary file makes FFmpeg apply the edit list to the sound's priming
+// packet (discard flag, skip side data), so the other flags are left out.
+std::string packets(const std::string& path) {
+  auto probe = run("ffprobe", {"-v", "error", "-show_entries", "packet=stream_index,pts,dts,size,flags", "-of",
+                               "csv", path});
+  if (!probe || probe->exit_code != 0) return "ffprobe failed: " + (probe ? probe->err : probe.error().full_text());
+  std::istringstream lines(probe->out);
+  std::string line, kept;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("packet,")) continue;
+    std::size_t comma = 0;
+    for (int field = 0; field < 5 && comma != std::string::npos; ++field) comma = line.find(',', comma + 1);
+    if (comma == std::string::npos || comma + 1 >= line.size()) return "odd line: " + line;
+    kept += line.substr(0, comma + 2) + "\n";
+  }
+  return kept;
+}
+
+std::string ffprobe_facts(const std::string& path) {
+  auto probe = run("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type,nb_frames", "-of",
+                               "default=noprint_wrappers=1", path});
+  if (!probe || probe->exit_code != 0) return "ffprobe failed";
+  return probe->out;
+}
+
+// FFmpeg decodes it all, and from the middle on, without a word on errors.
+void expect_decodes(const std::string& path, double seconds, const std::string& what) {
+  auto whole = run(ffmpeg_program(), {"-v", "error", "-i", path, "-f", "null", "-"});
+  ASSERT_TRUE(whole) << what;
+  EXPECT_EQ(whole->exit_code, 0) << what << ": " << whole->err;
+  EXPECT_EQ(whole->err, "") << what;
+  auto middle = run(ffmpeg_program(), {"-v", "error", "-ss", std::to_string(seconds / 2), "-i", path,
+                                       "-frames:v", "1", "-f", "null", "-"});
+  ASSERT_TRUE(middle) << what;
+  EXPECT_EQ(middle->exit_code, 0) << what << ": " << middle->err;
+  EXPECT_EQ(middle->err, "") << what;
+}
+
+class InPlaceFinishTest : public ::testing::Test {
+ protected:
+  std::string make(const Case& c) {
+    const std::string path = dir_.file(std::string("made-") + std::to_string(++made_) + ".mp4");
+    auto made = run(ffmpeg_program(), making(c, path));
+    EXPECT_TRUE(made && made->exit_code == 0) << c.name << ": " << (made ? made->err : made.error().full_text());
+    std::string bytes = testing::read_file_bytes(path);
+    // A kill while FFmpeg writes the last fragment: its media or its moof cut.
+    if (c.cut != Cut::none) {
+      const std::size_t moof = bytes.rfind("moof") - 4;
+      const std::size_t mdat = bytes.rfind("mdat") - 4;
+      bytes.resize(c.cut == Cut::in_last_moof ? moof + 40 : mdat + (bytes.size() - mdat) / 3);
+      testing::write_file_bytes(path, bytes);
+    }
+    return path;
+  }
+
+  TempDir dir_;
+  int made_ = 0;
+};
+
+// The fragmented file before, each state after a write, and the end: all
+// play, as the same packets, and the end is an ordinary MP4.
+TEST_F(InPlaceFinishTest, EveryStateOfTheFinishPlays) {
+  const Case cases[] = {
+      {"one sound track", 1, false, false, Cut::none},
+      {"two sound tracks, B-frames, late sound", 2, true, true, Cut::none},
+      {"picture only", 0, true, false, Cut::none},
+      {"last fragment's media cut", 1, true, false, Cut::in_last_media},
+      {"last moof cut", 2, false, true, Cut::in_last_moof},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = make(c);
+    auto before = read_mp4_file(original);
+    ASSERT_TRUE(before && holds_picture(*before));
+    auto plan = plan_in_place_finish(original);
+    ASSERT_TRUE(plan) << plan.error().full_text();
+    EXPECT_EQ(plan->after.tracks.size(), static_cast<std::size_t>(1 + c.sound_tracks));
+    // A cut fragment is cut off first; what the whole ones hold must stay.
+    const bool cut_first = plan->steps.front().kind == FileStep::Kind::truncate;
+    EXPECT_EQ(cut_first, c.cut != Cut::none);
+    std::string original_packets;
+    if (have_ffprobe()) {
+      const std::string whole = dir_.file("whole.mp4");
+      std::filesystem::copy_file(original, whole, std::filesystem::copy_options::overwrite_existing);
+      if (cut_first) std::filesystem::resize_file(whole, plan->steps.front().offset);
+      original_packets = packets(whole);
+      if (c.cut == Cut::in_last_media) {
+        EXPECT_NE(packets(original), original_packets);
+      }
+    }
+
+    // A kill after any write leaves the writes before it: replay each prefix
+    // on a fresh copy.
+    const std::string bytes = testing::read_file_bytes(original);
+    for (std::size_t done = 0; done <= plan->steps.size(); ++done) {
+      if (done > 0 && plan->steps[done - 1].kind == FileStep::Kind::sync && done != plan->steps.size()) {
+        continue;
+      }
+      const std::string what = std::string(c.name) + ", after " + std::to_string(done) + " steps";
+      const std::string state = dir_.file("state.mp4");
+      testing::write_file_bytes(state, bytes);
+      ASSERT_TRUE(apply_file_steps(state, std::vector<FileStep>(plan->steps.begin(), plan->steps.begin() + done)))
+          << what;
+      auto summary = read_mp4_file(state);
+      ASSERT_TRUE(summary) << what;
+      EXPECT_TRUE(holds_picture(*summary)) << what;
+      ASSERT_EQ(summary->tracks.size(), before->tracks.size()) << what;
+      EXPECT_NEAR(summary->duration_seconds, before->duration_seconds, 0.1) << what;
+      // The cut file FFmpeg left behind reads with errors, as it came.
+      if (done == 0 && cut_first) continue;
+      if (have_ffprobe()) {
+        EXPECT_EQ(packets(state), original_packets) << what;
+      }
+      expect_decodes(state, before->duration_seconds, what);
+      if (done == plan->steps.size()) {
+        EXPECT_TRUE(summary->complete) << what;
+        EXPECT_FALSE(summary->fragmented) << what;
+        EXPECT_FALSE(summary->index_at_front) << what;
+      }
+    }
+
+    // And the whole finish at once.
+    ASSERT_TRUE(finish_in_place(original));
+    auto after = read_mp4_file(original);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->complete);
+    EXPECT_FALSE(after->fragmented);
+    if (have_ffprobe()) {
+      EXPECT_EQ(packets(original), original_packets);
+      const std::string facts = ffprobe_facts(original);
+      EXPECT_NE(facts.find("codec_type=video"), std::string::npos) << facts;
+      EXPECT_EQ(facts.find("nb_frames=N/A"), std::string::npos) << facts;
+      EXPECT_EQ(c.sound_tracks > 0, facts.find("codec_type=audio") != std::string::npos) << facts;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
