@@ -10,6 +10,7 @@
 #include "recorder/capture/capture_command.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/finishing/finishing_copy.h"
+#include "recorder/finishing/in_place_finish.h"
 #include "recorder/ffmpeg/log_reader.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/encoding/recording_pace.h"
@@ -77,18 +78,24 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   if (auto read = read_mp4_file(path)) summary = *read;
 
   if (summary && holds_picture(*summary)) {
-    // The copy needs as much room again as the recording, and some to spare.
-    const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
-    const auto free = platform::free_disk_space(path);
-    if (end == RecordingEnd::low_disk || (free && *free < needed)) {
-      facts.finishing_failure = "zu wenig freier Speicherplatz";
+    if (progress) progress("Wird gespeichert …");
+    // In place first: no copy of the media, whatever the length. The copy
+    // stays for a layout the in-place finish does not know.
+    if (finish_in_place(path)) {
+      if (auto read = read_mp4_file(path)) summary = *read;
     } else {
-      if (progress) progress("Wird gespeichert …");
-      auto finished = finish_recording_file(session.program(), path, summary->duration_seconds, progress);
-      if (finished) {
-        if (auto read = read_mp4_file(path)) summary = *read;
+      // The copy needs as much room again as the recording, and some to spare.
+      const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
+      const auto free = platform::free_disk_space(path);
+      if (end == RecordingEnd::low_disk || (free && *free < needed)) {
+        facts.finishing_failure = "zu wenig freier Speicherplatz";
       } else {
-        facts.finishing_failure = finished.error().full_text();
+        auto finished = finish_recording_file(session.program(), path, summary->duration_seconds, progress);
+        if (finished) {
+          if (auto read = read_mp4_file(path)) summary = *read;
+        } else {
+          facts.finishing_failure = finished.error().full_text();
+        }
       }
     }
   } else if (facts.file_exists) {
