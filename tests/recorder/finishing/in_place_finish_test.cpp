@@ -204,5 +204,61 @@ TEST_F(InPlaceFinishTest, EveryStateOfTheFinishPlays) {
   }
 }
 
+// Past 4 GiB: a sparse free box of 4.5 GiB before the first fragment puts
+// every chunk beyond 32-bit offsets (co64) and makes the commit's span need
+// a 64-bit size. The steps are applied one by one to the file itself.
+TEST_F(InPlaceFinishTest, FileOverFourGibibytes) {
+  const std::string small = make({"one sound track", 1, false, false, Cut::none});
+  const std::string bytes = testing::read_file_bytes(small);
+  const std::size_t moof = bytes.find("moof") - 4;
+  const std::uint64_t gap = 4ull * 1024 * 1024 * 1024 + 512 * 1024 * 1024;
+  const std::string big = dir_.file("big.mp4");
+  {
+    std::ofstream out(std::filesystem::path(big), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(moof));
+    std::string header = std::string("\0\0\0\1free", 8);
+    for (int shift = 56; shift >= 0; shift -= 8) header.push_back(static_cast<char>(gap >> shift));
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.seekp(static_cast<std::streamoff>(moof + gap));
+    out.write(bytes.data() + moof, static_cast<std::streamsize>(bytes.size() - moof));
+    ASSERT_TRUE(out.good());
+  }
+  auto before = read_mp4_file(big);
+  ASSERT_TRUE(before && holds_picture(*before));
+  const std::string original_packets = have_ffprobe() ? packets(small) : "";
+  auto plan = plan_in_place_finish(big);
+  ASSERT_TRUE(plan) << plan.error().full_text();
+  bool wide_commit = false;
+  for (const FileStep& step : plan->steps) {
+    wide_commit = wide_commit || (step.kind == FileStep::Kind::write && step.bytes.size() == 16 &&
+                                  step.bytes.compare(0, 8, std::string("\0\0\0\1free", 8)) == 0);
+  }
+  EXPECT_TRUE(wide_commit);
+  for (std::size_t done = 0; done < plan->steps.size(); ++done) {
+    const std::string what = "after " + std::to_string(done + 1) + " steps";
+    ASSERT_TRUE(apply_file_steps(big, {plan->steps[done]})) << what;
+    if (plan->steps[done].kind == FileStep::Kind::sync) continue;
+    auto summary = read_mp4_file(big);
+    ASSERT_TRUE(summary && holds_picture(*summary)) << what;
+    EXPECT_NEAR(summary->duration_seconds, before->duration_seconds, 0.1) << what;
+    if (have_ffprobe()) {
+      EXPECT_EQ(packets(big), original_packets) << what;
+    }
+  }
+  auto after = read_mp4_file(big);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->complete);
+  EXPECT_FALSE(after->fragmented);
+  // The new index is at the end, with 64-bit chunk offsets.
+  auto file = platform::ReadOnlyFile::open(big);
+  ASSERT_TRUE(file);
+  const std::uint64_t size = file->length().value_or(0);
+  auto tail = file->read_at(size - std::min<std::uint64_t>(size, 65536), 65536);
+  ASSERT_TRUE(tail);
+  EXPECT_NE(tail->find("co64"), std::string::npos);
+  EXPECT_EQ(tail->find("stco"), std::string::npos);
+  expect_decodes(big, before->duration_seconds, "finished");
+}
+
 }  // namespace
 }  // namespace ravelo
