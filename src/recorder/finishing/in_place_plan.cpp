@@ -54,7 +54,16 @@ std::vector<FileStep> in_place_steps(const mp4::FragmentedRecording& file, const
 
 PlannedFile planned_file(std::uint64_t file_size, ReadAt original, const std::vector<FileStep>& steps,
                          std::size_t count) {
-  auto applied = std::make_shared<std::vector<FileStep>>();
+  // The writes in the order they are made, and the small ones (type and
+  // header writes, thousands for a long recording) by offset, so a read
+  // looks only at those near it.
+  struct Writes {
+    std::vector<const FileStep*> in_order;
+    std::vector<std::pair<std::uint64_t, std::size_t>> small_by_offset;  // offset, index in in_order
+    std::vector<std::size_t> large;
+  };
+  constexpr std::size_t small_limit = 64;
+  auto writes = std::make_shared<Writes>();
   std::uint64_t size = file_size;
   std::uint64_t original_end = file_size;  // bytes beyond come from writes only
   for (std::size_t i = 0; i < std::min(count, steps.size()); ++i) {
@@ -64,24 +73,40 @@ PlannedFile planned_file(std::uint64_t file_size, ReadAt original, const std::ve
       original_end = std::min(original_end, step.offset);
     } else if (step.kind == FileStep::Kind::write) {
       size = std::max(size, step.offset + step.bytes.size());
-      applied->push_back(step);
+      const std::size_t n = writes->in_order.size();
+      writes->in_order.push_back(&step);
+      if (step.bytes.size() <= small_limit) {
+        writes->small_by_offset.emplace_back(step.offset, n);
+      } else {
+        writes->large.push_back(n);
+      }
     }
   }
-  auto read = [original = std::move(original), applied, size, original_end](std::uint64_t offset,
-                                                                            std::size_t length) {
+  std::ranges::sort(writes->small_by_offset);
+  auto read = [original = std::move(original), writes, size, original_end](std::uint64_t offset,
+                                                                           std::size_t length) {
     if (offset >= size) return std::string();
     length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
     std::string bytes(length, '\0');
     if (offset < original_end) {
-      const std::string from = original(offset, static_cast<std::size_t>(std::min<std::uint64_t>(length, original_end - offset)));
+      const std::string from =
+          original(offset, static_cast<std::size_t>(std::min<std::uint64_t>(length, original_end - offset)));
       bytes.replace(0, from.size(), from);
     }
-    for (const FileStep& w : *applied) {
+    std::vector<std::size_t> touching = writes->large;
+    const std::uint64_t from = offset > small_limit ? offset - small_limit : 0;
+    for (auto it = std::ranges::lower_bound(writes->small_by_offset, std::pair<std::uint64_t, std::size_t>{from, 0});
+         it != writes->small_by_offset.end() && it->first < offset + length; ++it) {
+      touching.push_back(it->second);
+    }
+    std::ranges::sort(touching);  // later writes over earlier ones
+    for (const std::size_t n : touching) {
+      const FileStep& w = *writes->in_order[n];
       const std::uint64_t begin = std::max(offset, w.offset);
       const std::uint64_t end = std::min(offset + length, w.offset + w.bytes.size());
       if (begin >= end) continue;
-      bytes.replace(static_cast<std::size_t>(begin - offset), static_cast<std::size_t>(end - begin),
-                    w.bytes, static_cast<std::size_t>(begin - w.offset), static_cast<std::size_t>(end - begin));
+      bytes.replace(static_cast<std::size_t>(begin - offset), static_cast<std::size_t>(end - begin), w.bytes,
+                    static_cast<std::size_t>(begin - w.offset), static_cast<std::size_t>(end - begin));
     }
     return bytes;
   };

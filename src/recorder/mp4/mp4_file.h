@@ -21,7 +21,7 @@ class BlockReader {
   std::optional<Error>& error() { return error_; }
 
  private:
-  static constexpr std::size_t block_size = 64 * 1024;
+  static constexpr std::size_t block_size = 8 * 1024;
   std::string direct(std::uint64_t offset, std::size_t length);
 
   const platform::ReadOnlyFile& file_;
