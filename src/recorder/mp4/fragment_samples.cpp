@@ -14,6 +14,9 @@ namespace {
 // An index or a fragment header bigger than this is no FFmpeg recording.
 constexpr std::uint64_t header_box_limit = 64ull * 1024 * 1024;
 constexpr std::uint32_t non_sync_flag = 0x10000;
+// FFmpeg's one-second fragments hold a few dozen samples per track; a
+// million is far beyond any, and keeps a bad count from taking the memory.
+constexpr std::uint64_t samples_per_run_limit = 1u << 20;
 
 Error unknown(std::string what) { return Error("unbekannter Aufbau: " + what); }
 
@@ -43,6 +46,7 @@ struct Fragment {
 };
 
 struct Parser {
+  std::uint64_t file_size = 0;
   std::vector<TrackDefaults> defaults;
   std::vector<TrackSamples> tracks;
   std::vector<std::uint64_t> decode_ends;
@@ -125,6 +129,7 @@ struct Parser {
     }
     if (pos > trun.end || (entry != 0 && *count > (trun.end - pos) / entry)) return fail(unknown("trun zu kurz"));
     if (*count == 0) return {};
+    if (*count > samples_per_run_limit) return fail(unknown("zu viele Samples"));
     Run run;
     run.track = track;
     run.decode_time = std::exchange(decode_time, std::nullopt);
@@ -145,6 +150,7 @@ struct Parser {
       const std::uint32_t offset = next(0x800, 0);
       run.offsets.push_back(run.signed_offsets ? std::int64_t{static_cast<std::int32_t>(offset)} : offset);
       run.bytes += run.sizes.back();
+      if (run.sizes.back() == 0 || run.bytes > file_size) return fail(unknown("Samples außerhalb der Datei"));
     }
     data += run.bytes;
     fragment.runs.push_back(std::move(run));
@@ -257,6 +263,7 @@ struct Parser {
 Result<FragmentedRecording> read_fragmented_recording(std::uint64_t file_size, const ReadAt& read_at) {
   FragmentedRecording file;
   Parser parser;
+  parser.file_size = file_size;
   std::optional<Fragment> pending;
   bool have_moov = false;
   bool have_mfra = false;
