@@ -59,7 +59,8 @@ Result<CaptureCommand> claim_new_file(const RecordingRequest& request, const Vid
 std::string megabytes_text(std::uint64_t bytes) { return std::to_string(bytes / mebibyte) + " MB"; }
 
 // The end of every recording: the check of the file as FFmpeg left it, the
-// finishing copy when it is worth one, and the sentence for the user.
+// finish when it is worth one (in place, or by the copy), and the sentence
+// for the user.
 RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
                           std::optional<std::uint64_t> free_bytes, const ProgressSink& progress) {
   const std::string& path = session.output_path();
