@@ -1,5 +1,7 @@
 #include "recorder/finishing/in_place_finish.h"
 
+#include <algorithm>
+
 #include "platform/fs.h"
 #include "platform/writable_file.h"
 #include "recorder/mp4/finished_moov.h"
@@ -39,7 +41,8 @@ Result<InPlacePlan> plan_in_place_finish(const std::string& path) {
   return plan;
 }
 
-Status apply_file_steps(const std::string& path, const std::vector<FileStep>& steps) {
+Status apply_file_steps(const std::string& path, const std::vector<FileStep>& steps, std::size_t* done_steps) {
+  if (done_steps) *done_steps = 0;
   auto file = platform::WritableFile::open_existing(path);
   if (!file) return fail(Error("Datei kann nicht zum Schreiben geöffnet werden").caused_by(std::move(file.error())));
   for (const FileStep& step : steps) {
@@ -50,6 +53,7 @@ Status apply_file_steps(const std::string& path, const std::vector<FileStep>& st
       case FileStep::Kind::sync: done = file->sync(); break;
     }
     if (!done) return fail(Error("Datei kann nicht geschrieben werden").caused_by(std::move(done.error())));
+    if (done_steps) ++*done_steps;
   }
   return {};
 }
@@ -57,7 +61,16 @@ Status apply_file_steps(const std::string& path, const std::vector<FileStep>& st
 Status finish_in_place(const std::string& path) {
   auto plan = plan_in_place_finish(path);
   if (!plan) return fail(std::move(plan.error()));
-  if (auto applied = apply_file_steps(path, plan->steps); !applied) return applied;
+  std::size_t done = 0;
+  if (auto applied = apply_file_steps(path, plan->steps, &done); !applied) {
+    // Before the new index is named, what lies after the fragments is only
+    // the part of it that was written (a full drive): cut it off again.
+    const auto named = std::ranges::find_if(plan->steps, [](const FileStep& s) { return s.bytes == "moov"; });
+    if (named != plan->steps.end() && done <= static_cast<std::size_t>(named - plan->steps.begin())) {
+      (void)apply_file_steps(path, {{FileStep::Kind::truncate, named->offset - 4, {}}});
+    }
+    return applied;
+  }
   auto result = read_mp4_file(path);
   if (!result) return fail(std::move(result.error()));
   if (!finished_as_promised(plan->before, *result)) return fail(Error("die fertige Datei ist nicht vollständig"));

@@ -22,12 +22,15 @@ struct InPlacePlan {
 // German reason for a layout it does not know or a read error.
 Result<InPlacePlan> plan_in_place_finish(const std::string& path);
 
-// Applies the steps in order.
-Status apply_file_steps(const std::string& path, const std::vector<FileStep>& steps);
+// Applies the steps in order; on a failure `done` (when given) tells how
+// many were made.
+Status apply_file_steps(const std::string& path, const std::vector<FileStep>& steps,
+                        std::size_t* done = nullptr);
 
 // Plans, applies and checks the result with the box reader. On a failure
 // before the commit the file is as it was (or only cut where its last
-// fragment was cut already); it plays either way.
+// fragment was cut already; a new index that did not fit on the drive is
+// cut off again); it plays either way.
 Status finish_in_place(const std::string& path);
 
 }  // namespace ravelo

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,7 @@ struct Case {
   bool b_frames;     // composition offsets (ctts) and an edit list that skips the delay
   bool late_sound;   // the sound starts after the picture: an empty edit first
   Cut cut;
+  int seconds = 3;
 };
 
 // Three seconds in one-second fragments, with the recorder's container
@@ -53,7 +55,7 @@ std::vector<std::string> making(const Case& c, const std::string& out) {
   }
   for (int i = 0; i <= c.sound_tracks; ++i) args.insert(args.end(), {"-map", std::to_string(i)});
   if (c.late_sound) args.insert(args.end(), {"-copyts", "-avoid_negative_ts", "make_zero"});
-  args.insert(args.end(), {"-t", "3", "-c:v", "libx264", "-preset", c.b_frames ? "medium" : "ultrafast",
+  args.insert(args.end(), {"-t", std::to_string(c.seconds), "-c:v", "libx264", "-preset", c.b_frames ? "medium" : "ultrafast",
                            "-g", "30", "-pix_fmt", "yuv420p"});
   if (c.sound_tracks > 0) args.insert(args.end(), {"-c:a", "aac"});
   const auto container = container_arguments();
@@ -258,6 +260,61 @@ TEST_F(InPlaceFinishTest, FileOverFourGibibytes) {
   EXPECT_NE(tail->find("co64"), std::string::npos);
   EXPECT_EQ(tail->find("stco"), std::string::npos);
   expect_decodes(big, before->duration_seconds, "finished");
+}
+
+std::string be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+bool run_ok(const std::vector<std::string>& command) {
+  auto done = run(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+  return done && done->exit_code == 0;
+}
+
+// A drive too full for the new index (a small tmpfs of its own, root
+// only): the finish fails and leaves the file as it was, byte for byte,
+// with nothing of the index after it.
+TEST_F(InPlaceFinishTest, ADriveTooFullForTheIndexLeavesTheFileAsItWas) {
+  if (platform::is_windows) GTEST_SKIP() << "Linux mounts";
+  // Long enough for an index of more than one page.
+  const std::string made = make({"one sound track", 1, false, false, Cut::none, 15});
+  std::string bytes = testing::read_file_bytes(made);
+  // A free box at the end fills the file's last page, so the index needs a
+  // new one.
+  std::size_t pad = (4096 - bytes.size() % 4096) % 4096;
+  if (pad < 8) pad += 4096;
+  bytes += be32(static_cast<std::uint32_t>(pad)) + "free" + std::string(pad - 8, '\0');
+  const std::string mount = dir_.file("full");
+  std::filesystem::create_directories(mount);
+  const std::string size = std::to_string(bytes.size() / 1024 + 64) + "k";
+  RAVELO_REQUIRE_ENVIRONMENT(run_ok({"mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", mount}),
+                             "root, to mount a tmpfs");
+  struct Unmount {
+    std::string path;
+    ~Unmount() { (void)run_ok({"umount", "-l", path}); }
+  } unmount{mount};
+  const std::string path = platform::join_path(mount, "ravelo-1.mp4");
+  testing::write_file_bytes(path, bytes);
+  // Fill what is left but one page: the index's first page is written, the
+  // rest does not fit.
+  const std::filesystem::path filler(platform::join_path(mount, "filler"));
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(4096, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+    }
+  }
+  std::filesystem::resize_file(filler, (std::filesystem::file_size(filler) / 4096 - 1) * 4096);
+  auto plan = plan_in_place_finish(path);
+  ASSERT_TRUE(plan) << plan.error().full_text();
+  const auto appended = std::ranges::find_if(plan->steps, [](const FileStep& s) { return s.bytes.size() > 16; });
+  ASSERT_NE(appended, plan->steps.end());
+  ASSERT_GT(appended->bytes.size(), 4096u);
+  auto finished = finish_in_place(path);
+  ASSERT_FALSE(finished);
+  EXPECT_NE(finished.error().full_text().find("Datei kann nicht geschrieben werden"), std::string::npos)
+      << finished.error().full_text();
+  EXPECT_EQ(testing::read_file_bytes(path), bytes);
 }
 
 }  // namespace
