@@ -113,13 +113,13 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
   EXPECT_GE(duration_of(facts), seconds(stopped - pictured) - 0.5);
   EXPECT_LE(duration_of(facts), seconds(stopped - started) + 0.5);
-  // Recorded in fragments, then finished into an ordinary file with the
-  // index at the front; nothing else is left in the folder.
+  // Recorded in fragments, then finished in place into an ordinary file
+  // with the index at the end; nothing else is left in the folder.
   auto summary = read_mp4_file(path);
   ASSERT_TRUE(summary) << summary.error().full_text();
   EXPECT_TRUE(summary->complete);
   EXPECT_FALSE(summary->fragmented);
-  EXPECT_TRUE(summary->index_at_front);
+  EXPECT_FALSE(summary->index_at_front);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(config_.output_dir)) {
     names.push_back(entry.path().filename().string());
