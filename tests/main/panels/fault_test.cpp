@@ -106,8 +106,11 @@ TEST_F(Faults, ReadOnlyConfigurationFolderKeepsFileAndEdits) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  EXPECT_EQ(ui_.state.status,
-            "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text);
+  // The measurement's cache cannot be saved there either; its note may
+  // follow, whenever its save comes.
+  EXPECT_TRUE(starts_with(ui_.state.status,
+                          "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text))
+      << ui_.state.status;
   ui_.click("Aufnahme stoppen");
   ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
