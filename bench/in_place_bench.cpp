@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clip.h"
 #include "bench_support.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -19,39 +20,6 @@ constexpr int rounds = 3;
 constexpr int clip_seconds = 10;
 constexpr double target_ms = 300;
 
-void run_ffmpeg(const std::vector<std::string>& arguments, std::string_view what) {
-  auto done = platform::run_to_completion("ffmpeg", arguments);
-  if (!done) give_up(std::string(what) + ": " + done.error().full_text());
-  if (done->exit_code != 0) give_up(std::string(what) + " failed:\n" + done->err);
-}
-
-std::string make_clip(const std::string& dir) {
-  const std::string clip = platform::join_path(dir, "clip.mp4");
-  const QualitySettings high = quality_settings("Hoch");
-  RecordingSettings settings{.fps = 30, .video_input = {}, .sound = {},
-                             .preset = std::string(high.preset), .crf = std::string(high.crf),
-                             .output_path = clip};
-  std::vector<std::string> encode = {
-      "-hide_banner", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30",
-      "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(clip_seconds)};
-  for (const auto& part : {video_output_arguments(settings), sound_output_arguments()}) {
-    encode.insert(encode.end(), part.begin(), part.end());
-  }
-  encode.push_back(clip);
-  run_ffmpeg(encode, "encoding the clip");
-  return clip;
-}
-
-// A fragmented recording of `seconds` in Ravelo's container, written anew.
-void make_recording(const std::string& clip, int seconds, const std::string& path) {
-  std::vector<std::string> repeat = {"-hide_banner", "-y", "-stream_loop", std::to_string(seconds / clip_seconds),
-                                     "-i", clip, "-t", std::to_string(seconds), "-map", "0", "-c", "copy"};
-  const auto container = container_arguments();
-  repeat.insert(repeat.end(), container.begin(), container.end());
-  repeat.push_back(path);
-  run_ffmpeg(repeat, "repeating the clip");
-}
-
 Millis stop_work(const std::string& path) {
   return time_once([&] {
     auto summary = read_mp4_file(path);
@@ -67,16 +35,16 @@ Millis stop_work(const std::string& path) {
 void bench_in_place_finish(const std::string& work_dir) {
   const std::string dir = platform::join_path(work_dir, "in-place");
   if (!platform::create_directories(dir)) give_up("cannot create " + dir);
-  const std::string clip = make_clip(dir);
+  const std::string clip = make_clip(dir, "640x360", clip_seconds);
   const std::string path = platform::join_path(dir, "ravelo-1.mp4");
   for (const int seconds : {24, 120, 600, 3600}) {
     std::vector<Millis> settled, fresh;
     std::uint64_t bytes = 0;
     for (int round = 0; round < rounds; ++round) {
-      make_recording(clip, seconds, path);
+      make_recording(clip, clip_seconds, seconds, path);
       bytes = platform::file_length(path).value_or(0);
       fresh.push_back(stop_work(path));
-      make_recording(clip, seconds, path);
+      make_recording(clip, clip_seconds, seconds, path);
       auto file = platform::WritableFile::open_existing(path);
       if (!file || !file->sync()) give_up("cannot sync the recording");
       settled.push_back(stop_work(path));
