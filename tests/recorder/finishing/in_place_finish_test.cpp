@@ -16,6 +16,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "real_ffmpeg.h"
 #include "recorder/capture/recording_arguments.h"
 #include "recorder/finishing/recording_verdict.h"
 #include "recorder/mp4/mp4_file.h"
@@ -25,10 +26,6 @@ namespace ravelo {
 namespace {
 
 using testing::TempDir;
-
-std::string ffmpeg_program() {
-  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
-}
 
 // ffprobe comes with Debian's FFmpeg only.
 bool have_ffprobe() { return !platform::is_windows; }
@@ -96,11 +93,11 @@ std::string ffprobe_facts(const std::string& path) {
 
 // FFmpeg decodes it all, and from the middle on, without a word on errors.
 void expect_decodes(const std::string& path, double seconds, const std::string& what) {
-  auto whole = run(ffmpeg_program(), {"-v", "error", "-i", path, "-f", "null", "-"});
+  auto whole = run(testing::real_ffmpeg(), {"-v", "error", "-i", path, "-f", "null", "-"});
   ASSERT_TRUE(whole) << what;
   EXPECT_EQ(whole->exit_code, 0) << what << ": " << whole->err;
   EXPECT_EQ(whole->err, "") << what;
-  auto middle = run(ffmpeg_program(), {"-v", "error", "-ss", std::to_string(seconds / 2), "-i", path,
+  auto middle = run(testing::real_ffmpeg(), {"-v", "error", "-ss", std::to_string(seconds / 2), "-i", path,
                                        "-frames:v", "1", "-f", "null", "-"});
   ASSERT_TRUE(middle) << what;
   EXPECT_EQ(middle->exit_code, 0) << what << ": " << middle->err;
@@ -111,7 +108,7 @@ class InPlaceFinishTest : public ::testing::Test {
  protected:
   std::string make(const Case& c) {
     const std::string path = dir_.file(std::string("made-") + std::to_string(++made_) + ".mp4");
-    auto made = run(ffmpeg_program(), making(c, path));
+    auto made = run(testing::real_ffmpeg(), making(c, path));
     EXPECT_TRUE(made && made->exit_code == 0) << c.name << ": " << (made ? made->err : made.error().full_text());
     std::string bytes = testing::read_file_bytes(path);
     // A kill while FFmpeg writes the last fragment: its media or its moof cut.

@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "real_ffmpeg.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/pieces/paused_recording.h"
 #include "recorder/sound/sound_arguments.h"
@@ -20,27 +21,10 @@
 namespace ravelo {
 namespace {
 
-std::string ffmpeg_program() {
-  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
-}
-
-// Offset of the `nth` top-level box of that type.
-std::optional<std::uint64_t> top_level(const std::string& bytes, const std::string& type, int nth) {
-  std::size_t at = 0;
-  while (at + 8 <= bytes.size()) {
-    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
-    const std::uint32_t size = b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-    if (bytes.compare(at + 4, 4, type) == 0 && nth-- == 0) return at;
-    if (size < 8) return std::nullopt;
-    at += size;
-  }
-  return std::nullopt;
-}
-
 // Whether FFmpeg opens the file and decodes it to its end.
 bool ffmpeg_reads(const std::string& path) {
   const std::vector<std::string> arguments = {"-hide_banner", "-v", "error", "-i", path, "-f", "null", "-"};
-  auto run = platform::run_to_completion(ffmpeg_program(), arguments);
+  auto run = platform::run_to_completion(testing::real_ffmpeg(), arguments);
   return run && run->exit_code == 0 && run->err.find("error reading header") == std::string::npos;
 }
 
@@ -55,7 +39,7 @@ class PieceRepair : public ::testing::Test {
         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(seconds),
         "-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", "-c:a", "aac",
         "-movflags", "+frag_keyframe+delay_moov+default_base_moof", "-frag_duration", "1000000", path};
-    auto run = platform::run_to_completion(ffmpeg_program(), arguments);
+    auto run = platform::run_to_completion(testing::real_ffmpeg(), arguments);
     EXPECT_TRUE(run && run->exit_code == 0) << (run ? run->err : run.error().full_text());
     return path;
   }
@@ -63,7 +47,7 @@ class PieceRepair : public ::testing::Test {
   // Cuts the file 100 bytes into its `nth` moof, as a full disk does.
   std::uint64_t cut_inside_moof(const std::string& path, int nth) {
     const std::string bytes = testing::read_file_bytes(path);
-    const auto moof = top_level(bytes, "moof", nth);
+    const auto moof = testing::top_level_box(bytes, "moof", nth);
     EXPECT_TRUE(moof) << path;
     testing::write_file_bytes(path, bytes.substr(0, static_cast<std::size_t>(moof.value_or(0) + 100)));
     return moof.value_or(0);
@@ -145,7 +129,7 @@ TEST_F(PieceRepair, TheJoinTakesTheCutBackPieceAndNamesTheLostOne) {
   const std::string third = make_piece("ravelo-2-3.mp4", 2);
   cut_inside_moof(second, 2);
   cut_inside_moof(third, 0);
-  RecordingPieces pieces = pieces_of_files(ffmpeg_program(), {first, second, third});
+  RecordingPieces pieces = pieces_of_files(testing::real_ffmpeg(), {first, second, third});
   const RecordingOutcome outcome = end_paused_recording(std::move(pieces), std::nullopt, RecordingEnd::stopped,
                                                         std::nullopt);
   EXPECT_EQ(outcome.status, "Aufnahme unvollständig gespeichert: " + first +

@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "real_ffmpeg.h"
 #include "recorder/capture/recording_arguments.h"
 #include "recorder/encoding/encoder_survey.h"
 #include "recorder/encoding/video_plan.h"
@@ -229,12 +230,6 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   EXPECT_LT(platform::mono_now() - killed_at, 8s);
 }
 
-// The program both platforms record with here: under wine, the Windows
-// FFmpeg beside the tests.
-std::string real_ffmpeg() {
-  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
-}
-
 // What a screen recording with `program` needs and this machine lacks.
 std::optional<std::string> missing_for_screen(const std::string& program) {
   if (platform::is_windows) {
@@ -247,7 +242,7 @@ std::optional<std::string> missing_for_screen(const std::string& program) {
 
 // "Kein Ton": a file with the picture alone is the whole recording.
 TEST_F(RealRecordingTest, ARecordingWithoutSoundIsSavedWhole) {
-  config_.ffmpeg_path = real_ffmpeg();
+  config_.ffmpeg_path = testing::real_ffmpeg();
   const auto missing = missing_for_screen(config_.ffmpeg_path);
   RAVELO_REQUIRE_ENVIRONMENT(!missing, missing.value_or(""));
   config_.sound = "none";
@@ -269,7 +264,7 @@ TEST_F(RealRecordingTest, ARecordingWithoutSoundIsSavedWhole) {
 // The screen only (DirectShow sound cannot be captured under wine), through
 // the recorder's own screen input, encoder and container options.
 TEST_F(RealRecordingTest, FragmentedScreenRecordingIsFinishedIntoAnOrdinaryMp4) {
-  const std::string program = real_ffmpeg();
+  const std::string program = testing::real_ffmpeg();
   const auto missing = missing_for_screen(program);
   RAVELO_REQUIRE_ENVIRONMENT(!missing, missing.value_or(""));
   ASSERT_TRUE(platform::create_directories(config_.output_dir));
