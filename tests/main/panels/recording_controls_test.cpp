@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "main/state/format.h"
 #include "platform/fs.h"
@@ -40,33 +39,48 @@ TEST_F(RecordingControls, AClickStartsAndAClickStops) {
 // still while paused and says so; the stop joins what was recorded.
 TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   EXPECT_FALSE(ui_.shows("Pause"));
+  const auto clicked = platform::mono_now();
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   const std::string path = ui_.state.recording->output_path();
-  std::this_thread::sleep_for(1100ms);
+  ASSERT_TRUE(recording_ran_for(1s));
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());
+  const auto paused = platform::mono_now();
   EXPECT_FALSE(ui_.state.recording);
   ASSERT_TRUE(is_paused(ui_.state));
   EXPECT_TRUE(ui_.shows("Fortsetzen"));
   EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
   EXPECT_EQ(ui_.state.status, "Pausiert: " + path);
+  // The piece's own length, which a loaded machine may stretch past 1 s.
+  const std::vector<double> pieces = ui_.state.pieces->shown_seconds();
+  ASSERT_EQ(pieces.size(), 1u);
+  const auto first = static_cast<std::uint64_t>(pieces[0]);
+  EXPECT_GE(pieces[0], 1.0);
+  EXPECT_LE(pieces[0], std::chrono::duration<double>(paused - clicked).count());
   const std::vector<std::string> time = texts_starting("Zeit: ");
   ASSERT_EQ(time.size(), 1u);
-  EXPECT_TRUE(starts_with(time[0], "Zeit: 00:00:01")) << time[0];
+  EXPECT_TRUE(starts_with(time[0], "Zeit: " + format_elapsed(first))) << time[0];
   EXPECT_TRUE(time[0].ends_with(" – Pausiert")) << time[0];
-  std::this_thread::sleep_for(1100ms);
+  ui_.clock = platform::mono_now() + 1h;
   ui_.frame();
   EXPECT_EQ(texts_starting("Zeit: "), time) << "the paused time does not count";
 
+  ui_.clock.reset();
   ui_.click("Fortsetzen");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_EQ(ui_.state.recording->output_path(), piece_path(path, 2));
   EXPECT_TRUE(ui_.shows("Pause"));
   EXPECT_EQ(ui_.state.status, "Aufnahme läuft: " + path);
-  EXPECT_TRUE(texts_starting("Zeit: 00:00:01").size() == 1u) << "counts on from the first piece";
+  ui_.clock = ui_.state.recording->started_at();
+  ui_.frame();
+  EXPECT_EQ(texts_starting("Zeit: " + format_elapsed(first)).size(), 1u) << "counts on from the first piece";
+  ui_.clock = ui_.state.recording->started_at() + 1s;
+  ui_.frame();
+  EXPECT_EQ(texts_starting("Zeit: " + format_elapsed(first + 1)).size(), 1u);
+  ui_.clock.reset();
 
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());
@@ -119,12 +133,14 @@ TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  std::this_thread::sleep_for(1100ms);
+  const std::string path = ui_.state.recording->output_path();
+  // The fake writes its MP4 at once; the figures are taken as a second begins.
+  ASSERT_TRUE(testing::wait_until([&] { return platform::file_length(path).value_or(0) > 0; }, 20s));
+  ui_.clock = ui_.state.recording->started_at() + 1100ms;
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
   const auto sizes = texts_starting("Größe: ");
   ASSERT_EQ(sizes.size(), 1u);
-  // The fake grows its file by 4 KiB every 50 ms.
   EXPECT_NE(sizes[0], "Größe: 0.0 KiB");
   EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
 }
@@ -136,34 +152,28 @@ TEST_F(RecordingControls, TheSizeChangesWithTheShownSecond) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  const auto time = [&] {
-    const auto shown = texts_starting("Zeit: ");
-    return shown.size() == 1 ? shown[0] : std::string();
-  };
+  const std::string path = ui_.state.recording->output_path();
+  const auto started = ui_.state.recording->started_at();
   const auto size = [&] {
     const auto shown = texts_starting("Größe: ");
     return shown.size() == 1 ? shown[0] : std::string();
   };
-  const auto next_second = [&] {
-    const std::string was = time();
-    return testing::wait_until(
-        [&] {
-          std::this_thread::sleep_for(5ms);
-          ui_.timer_frame();
-          return time() != was;
-        },
-        3s);
-  };
+  // The frames show the second the test chooses, the file grows as it will.
+  ui_.clock = started + 1s;
   ui_.timer_frame();
-  ASSERT_TRUE(next_second());
-  const std::string second = time(), at_its_start = size();
-  const auto length = platform::file_length(ui_.state.recording->output_path()).value_or(0);
-  std::this_thread::sleep_for(300ms);  // the fake adds 4 KiB every 50 ms
+  ASSERT_TRUE(ui_.shows("Zeit: 00:00:01"));
+  const std::string at_its_start = size();
+  const auto length = platform::file_length(path).value_or(0);
+  ASSERT_TRUE(testing::wait_until(
+      [&] { return format_size(platform::file_length(path).value_or(0)) != format_size(length); }, 20s))
+      << "the fake adds 4 KiB every 50 ms";
+  ui_.clock = started + 1999ms;
   ui_.timer_frame();
-  ASSERT_EQ(time(), second) << "still the same second";
-  EXPECT_GT(platform::file_length(ui_.state.recording->output_path()).value_or(0), length);
+  ASSERT_TRUE(ui_.shows("Zeit: 00:00:01")) << "still the same second";
   EXPECT_EQ(size(), at_its_start) << "within one second";
-  ASSERT_TRUE(next_second());
+  ui_.clock = started + 2s;
+  ui_.timer_frame();
+  ASSERT_TRUE(ui_.shows("Zeit: 00:00:02"));
   EXPECT_NE(size(), at_its_start) << "the next second shows the grown file";
 }
 
