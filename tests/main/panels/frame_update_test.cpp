@@ -9,6 +9,7 @@
 
 #include "main/state/redraw.h"
 #include "config/config_storage.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 #include "ui_test_fixture.h"
@@ -147,12 +148,19 @@ TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
+  // The frames show a moment the test sets: 200 ms into the first second.
+  platform::MonoTime now = ui_.state.recording->started_at() + 200ms;
+  ui_.clock = now;
   // A background result arriving late (under load) settles anew.
-  const auto settling = [&] { return ui_.repaint_after && *ui_.repaint_after <= settle_delay; };
-  for (int i = 0; i < 100 && settling(); ++i) {
-    ui_.timer_frame();
-    if (settling()) std::this_thread::sleep_for(settle_delay);
-  }
+  const auto settle = [&] {
+    const auto settling = [&] { return ui_.repaint_after && *ui_.repaint_after <= settle_delay; };
+    for (int i = 0; i < 100 && settling(); ++i) {
+      ui_.timer_frame();
+      if (settling()) std::this_thread::sleep_for(settle_delay);
+    }
+  };
+  ui_.timer_frame();
+  settle();
   ASSERT_TRUE(ui_.repaint_after);
   EXPECT_GT(*ui_.repaint_after, 500ms) << "more than one frame per second";
   EXPECT_LE(*ui_.repaint_after, 1005ms);
@@ -163,9 +171,17 @@ TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
     return std::stoi(t.substr(6, 2)) * 3600 + std::stoi(t.substr(9, 2)) * 60 + std::stoi(t.substr(12, 2));
   };
   const int before = shown_seconds();
-  std::this_thread::sleep_for(*ui_.repaint_after);
-  ui_.timer_frame();
-  EXPECT_EQ(shown_seconds(), before + 1) << "the frame shows the next second";
+  EXPECT_EQ(before, 0);
+  for (int second = 1; second <= 2; ++second) {
+    SCOPED_TRACE(second);
+    now += *ui_.repaint_after;
+    ui_.clock = now;
+    ui_.timer_frame();
+    EXPECT_EQ(shown_seconds(), before + second) << "the frame shows the next second";
+    settle();
+    ASSERT_TRUE(ui_.repaint_after);
+    EXPECT_EQ(*ui_.repaint_after, 1000ms) << "just past the second, once a second";
+  }
 }
 
 TEST_F(FrameUpdate, AFieldBeingEditedAsksForItsCursorToBlink) {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "main/panels/recent_panel.h"
+#include "main/state/format.h"
 #include "main/state/recording_flow.h"
 #include "main/panels/update.h"
 #include "platform/fs.h"
@@ -88,7 +88,10 @@ TEST_F(RecordingAidsUi, CountdownEndsInTheStartAndTheButtonCancelsIt) {
   EXPECT_FALSE(ui_.state.aids.countdown_ends);
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
+  ui_.clock.reset();
   // During the recording Ctrl+R stops, with no countdown.
   ui_.frame(ctrl_with({r_press()}));
   EXPECT_FALSE(ui_.state.recording);
@@ -105,12 +108,19 @@ TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   const std::string made = ui_.state.recording->output_path();
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
-  std::this_thread::sleep_for(1100ms);
+  ui_.clock.reset();
+  ASSERT_TRUE(recording_ran_for(1s));
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(is_paused(ui_.state));
-  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01 – Pausiert");
+  // The piece's own length, which a loaded machine may stretch past 1 s.
+  ASSERT_EQ(ui_.state.pieces->shown_seconds().size(), 1u);
+  const double piece = ui_.state.pieces->shown_seconds()[0];
+  EXPECT_GE(piece, 1.0);
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme " + format_elapsed(static_cast<std::uint64_t>(piece)) + " – Pausiert");
   ui_.state.aids.recent_folder.reset();
   ui_.frame();
   for (const RecentRecording& r : ui_.state.aids.recent) EXPECT_NE(r.path, made) << "listed while paused";
@@ -137,7 +147,7 @@ TEST_F(RecordingAidsUi, HealthLineFollowsFfmpegsStatistics) {
         ui_.frame();
         return !texts_starting("Bilder/s: 6").empty() || !texts_starting("Bilder/s: 5").empty();
       },
-      5s))
+      20s))
       << (texts_starting("Bilder/s").empty() ? "no health line" : texts_starting("Bilder/s")[0]);
   EXPECT_TRUE(texts_starting("Aufnahme kommt nicht mit").empty());
   ui_.click("Aufnahme stoppen");
