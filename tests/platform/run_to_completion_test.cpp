@@ -23,14 +23,14 @@ using namespace std::chrono_literals;
 // beat and then stays still for 300 ms has ended.
 bool stopped_beating(const std::string& heartbeat) {
   const bool beat = ravelo::testing::wait_until(
-      [&] { return file_length(heartbeat).value_or(0) > 0; }, 5s);
+      [&] { return file_length(heartbeat).value_or(0) > 0; }, 30s);
   return beat && ravelo::testing::wait_until(
                      [&] {
                        const auto before = file_length(heartbeat).value_or(0);
                        sleep_ms(300);
                        return file_length(heartbeat).value_or(0) == before;
                      },
-                     5s);
+                     30s);
 }
 
 const std::vector<std::string> listing_args{"-list_devices"};

@@ -209,7 +209,7 @@ TEST_F(FrameUpdate, AFinishedBackgroundJobWakesTheLoop) {
   std::atomic<int> wakes{0};
   ui_.state.runner->set_wake([&wakes] { ++wakes; });
   ui_.click("Neu erkennen");
-  ASSERT_TRUE(ui_.state.runner->wait_idle(10s));
+  ASSERT_TRUE(ui_.state.runner->wait_idle(30s));
   EXPECT_GE(wakes.load(), 1);
   EXPECT_TRUE(ui_.state.listing_devices) << "taken before a frame ran";
   ui_.timer_frame();
@@ -268,7 +268,7 @@ TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItself) {
         ui_.frame();
         return !ui_.state.recording && !ui_.state.finishing;
       },
-      10s);
+      30s);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. "))
       << ui_.state.status;

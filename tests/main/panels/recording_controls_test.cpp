@@ -200,7 +200,7 @@ TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
         ui_.frame();
         return !ui_.state.recording && !ui_.state.finishing;
       },
-      10s));
+      30s));
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
   set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);

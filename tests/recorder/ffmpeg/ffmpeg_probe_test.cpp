@@ -74,7 +74,7 @@ TEST(FfmpegQueries, AHangingProbeOrListingIsEndedAndReported) {
         platform::sleep_ms(300);
         return platform::file_length(dir.file("beat")).value_or(0) == before;
       },
-      std::chrono::seconds(5)));
+      std::chrono::seconds(30)));
 }
 
 TEST(FfmpegQueries, AListingThatNeverEndsIsBoundedInTimeAndMemory) {

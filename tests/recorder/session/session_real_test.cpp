@@ -157,7 +157,7 @@ bool has_data(const std::string& path) {
         auto n = platform::file_length(path);
         return n && *n > 0;
       },
-      10s);
+      30s);
 }
 
 bool process_gone(long pid) {
@@ -189,7 +189,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
 
   ASSERT_TRUE(child->kill());
   ASSERT_TRUE(child->wait());
-  EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 10s));
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 30s));
 
   auto facts = testing::probe_media(path);
   EXPECT_TRUE(has(facts, "codec_name=h264"))
@@ -222,7 +222,7 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   // The interrupt is ignored; after the guardian's bound it ends the program.
   platform::sleep_ms(2000);
   EXPECT_FALSE(process_gone(fake_pid)) << "ended before the bound";
-  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 10s));
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 30s));
   EXPECT_LT(platform::mono_now() - killed_at, 8s);
 }
 

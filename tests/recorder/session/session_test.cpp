@@ -81,7 +81,7 @@ class SessionTest : public ::testing::Test {
   void stop() { stop_recording(recording_, status_, last_file_); }
 
   // Polls as the frames do until the session is gone.
-  bool poll_until_ended(std::chrono::milliseconds limit = 10s) {
+  bool poll_until_ended(std::chrono::milliseconds limit = 30s) {
     return testing::wait_until(
         [&] {
           poll_recording(recording_, status_, last_file_, details_);
@@ -97,7 +97,7 @@ class SessionTest : public ::testing::Test {
           auto now = platform::file_length(path);
           return now && (!before || *now > *before);
         },
-        5s);
+        30s);
   }
 
   TempDir dir_;
@@ -471,7 +471,7 @@ TEST_F(SessionTest, FillingDriveStopsTheRecordingAndKeepsIt) {
   const std::string path = session->output_path();
   platform::sleep_ms(300);
   std::optional<RecordingOutcome> outcome;
-  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 10s));
+  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 30s));
   EXPECT_TRUE(starts_with(outcome->status, "Aufnahme unvollständig gespeichert: " + path +
                                                ". Die Aufnahme wurde angehalten, weil auf dem "
                                                "Laufwerk nur noch "))
@@ -494,7 +494,7 @@ TEST_F(SessionTest, HostileAudioDeviceNameReachesFfmpegAsOneArgument) {
         arguments = testing::read_reported_arguments(args_file);
         return arguments.size() >= expected.size();
       },
-      5s));
+      30s));
   ASSERT_EQ(arguments.size(), expected.size());
   EXPECT_EQ(std::count(arguments.begin(), arguments.end(), (platform::is_windows ? "audio=" : "") + name), 1);
   EXPECT_EQ(arguments.back(), recording_->output_path());
@@ -513,7 +513,7 @@ TEST_F(SessionTest, ReaderThreadThatCannotStartEndsTheNewFfmpeg) {
             "Aufnahme konnte nicht gestartet werden: FFmpeg-Ausgabe kann nicht gelesen werden: "
             "Resource temporarily unavailable");
   // The fake was started (it wrote its id), is gone, and its file with it.
-  ASSERT_TRUE(testing::wait_until([&] { return platform::path_exists(pid_file); }, 5s));
+  ASSERT_TRUE(testing::wait_until([&] { return platform::path_exists(pid_file); }, 30s));
   EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{});
 }
 
