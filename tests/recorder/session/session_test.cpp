@@ -321,7 +321,8 @@ TEST_F(SessionTest, FfmpegThatDiedJustBeforeTheStopIsReported) {
   start();
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
-  platform::sleep_ms(600);  // gone, but no poll has seen it yet
+  // Gone (its error output closed), but no poll has seen it yet.
+  ASSERT_TRUE(recording_->log().wait_closed(30s)) << "the fake did not end by itself";
   stop();
   EXPECT_EQ(status_, "Aufnahme unvollständig gespeichert: " + path +
                          ". FFmpeg wurde unerwartet beendet. (FFmpeg: Conversion failed!)");
@@ -348,15 +349,21 @@ TEST_F(SessionTest, FloodedLogStaysBoundedAndValid) {
   use_playable_fixtures();
   start();
   ASSERT_TRUE(recording_) << status_;
+  // Looked at again and again while the flood goes on, until it has passed
+  // the bound twice over.
   bool passed_limit = false;
-  for (int i = 0; i < 100; ++i) {
-    std::string log = recording_->log().text();
-    ASSERT_LE(log.size(), FfmpegLog::max_bytes);
-    ASSERT_TRUE(text::is_valid_utf8(log));
-    passed_limit = passed_limit || recording_->log().total_appended() > 2 * FfmpegLog::max_bytes;
-    platform::sleep_ms(20);
-  }
-  EXPECT_TRUE(passed_limit);
+  bool held = true;
+  int looks = 0;
+  const bool flooded = testing::wait_until(
+      [&] {
+        const std::string log = recording_->log().text();
+        held = held && log.size() <= FfmpegLog::max_bytes && text::is_valid_utf8(log);
+        passed_limit = passed_limit || recording_->log().total_appended() > 2 * FfmpegLog::max_bytes;
+        return !held || (passed_limit && ++looks >= 100);
+      },
+      60s);
+  ASSERT_TRUE(held) << "the log grew past its bound or cut a character";
+  EXPECT_TRUE(flooded) << (passed_limit ? "looked too seldom" : "the flood stayed below twice the bound");
   const std::string path = recording_->output_path();
   stop();
   // The fixture is shorter than the flood took, so only "kept" is certain.
