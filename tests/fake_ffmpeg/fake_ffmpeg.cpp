@@ -105,7 +105,14 @@ int print_mode() {
   long long out_left = env_number("FAKE_FFMPEG_STDOUT_BYTES").value_or(0);
   const bool endless = out_left < 0;
   if (endless) {
-    for (;;) write_filler(true, chunk);
+    // With a heartbeat file: a byte in it for each chunk written.
+    const auto chunks = platform::get_env("FAKE_FFMPEG_HEARTBEAT_FILE");
+    for (;;) {
+      write_filler(true, chunk);
+      if (chunks) {
+        std::ofstream(std::filesystem::path(std::u8string(chunks->begin(), chunks->end())), std::ios::app) << '.';
+      }
+    }
   }
   long long err_left = env_number("FAKE_FFMPEG_STDERR_BYTES").value_or(0);
   while (out_left > 0 || err_left > 0) {
