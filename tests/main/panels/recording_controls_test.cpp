@@ -97,12 +97,12 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   EXPECT_TRUE(platform::path_exists(piece_path(path, 2)));
 }
 
-// The start waits on a probe that sleeps, the stop on an FFmpeg that takes
-// its time to finish: meanwhile frames are drawn, the button says what is
-// under way, and neither it nor Ctrl+R does anything.
+// The start waits on a probe, the stop on an FFmpeg finishing its file,
+// each held until the test lets it go: meanwhile frames are drawn, the
+// button says what is under way, and neither it nor Ctrl+R does anything.
 TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGoOn) {
-  set("FAKE_FFMPEG_SLEEP_MS", "1000");
-  set("FAKE_FFMPEG_FINISH_MS", "1500");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_GATE_FILE", gate);
   struct Phase {
     const char* click;
     const char* busy_caption;
@@ -114,6 +114,7 @@ TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGo
   };
   for (const Phase& phase : phases) {
     SCOPED_TRACE(phase.click);
+    (void)platform::remove_file(gate);
     const bool was_recording = ui_.state.recording.has_value();
     ui_.click(phase.click);
     ui_.frame();
@@ -121,7 +122,8 @@ TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGo
     ui_.click(phase.busy_caption);
     ui_.frame(testing::ctrl_with({testing::r_press()}));
     ui_.frame(FrameInput{{testing::r_release()}});
-    EXPECT_TRUE(ui_.shows(phase.busy_caption)) << "still busy: the job sleeps";
+    EXPECT_TRUE(ui_.shows(phase.busy_caption)) << "still busy: the job is held";
+    testing::write_file_bytes(gate, "open");
     ASSERT_TRUE(ui_.settle());
     EXPECT_NE(ui_.state.recording.has_value(), was_recording) << "one toggle, not more";
     EXPECT_TRUE(starts_with(ui_.state.status, phase.status_start)) << ui_.state.status;

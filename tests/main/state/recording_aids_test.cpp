@@ -103,7 +103,9 @@ TEST_F(RecordingAidsUi, CountdownEndsInTheStartAndTheButtonCancelsIt) {
 // The title reads in the task bar what the window shows; the recording's
 // file stays out of the recent list until it is finished.
 TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
-  set("FAKE_FFMPEG_FINISH_MS", "1000");
+  const std::string gate = dir_.file("gate");
+  testing::write_file_bytes(gate, "open");
+  set("FAKE_FFMPEG_GATE_FILE", gate);
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
@@ -126,10 +128,12 @@ TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
   for (const RecentRecording& r : ui_.state.aids.recent) EXPECT_NE(r.path, made) << "listed while paused";
   EXPECT_TRUE(texts_starting("Bilder/s").empty()) << "no health while no FFmpeg runs";
 
+  ASSERT_TRUE(platform::remove_file(gate));
   ui_.click("Aufnahme stoppen");
   ui_.frame();
-  ASSERT_TRUE(ui_.state.finishing) << "the fake's stop takes a second";
+  ASSERT_TRUE(ui_.state.finishing) << "the fake holds the stop until the gate opens";
   EXPECT_EQ(ui_.title, "Ravelo – Wird gespeichert…");
+  testing::write_file_bytes(gate, "open");
   ASSERT_TRUE(ui_.settle());
   EXPECT_EQ(ui_.title, "Ravelo");
   ASSERT_FALSE(ui_.state.aids.recent.empty());
