@@ -2,7 +2,7 @@
 // "q", fail with a chosen text, flood its pipes, report what it received,
 // write a given MP4, fail or succeed at a finishing copy, list chosen
 // encoders and filters, pass or fail an encoder's trial, report chosen
-// x264 speeds, hold a probe, a listing, a finish or a copy until told.
+// x264 speeds, hold a probe, a listing, a finish, a copy or its own end until told.
 // Steered only by FAKE_FFMPEG_* environment variables, never by arguments.
 #include <algorithm>
 #include <atomic>
@@ -183,7 +183,7 @@ class Recorder {
     auto next_tick = start;
     for (;;) {
       const auto now = Clock::now();
-      if (exit_after && now - start >= milliseconds(*exit_after)) return exit_by_itself();
+      if (exit_after && now - start >= milliseconds(*exit_after) && gate_open()) return exit_by_itself();
       if (q_seen_ && !finish_at) {
         if (on_q == "fail") return exit_by_itself();
         if (on_q != "ignore") finish_at = now + milliseconds(env_number("FAKE_FFMPEG_FINISH_MS").value_or(100));

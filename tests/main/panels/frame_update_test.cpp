@@ -10,6 +10,7 @@
 #include "main/state/redraw.h"
 #include "config/config_storage.h"
 #include "platform/clock.h"
+#include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 #include "ui_test_fixture.h"
@@ -230,7 +231,8 @@ TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) 
     testing::write_file_bytes(listing, "Auto-detected sources for pulse:\n* zwei [B] (none)\n  eins [A] (none)\n");
     set("FAKE_FFMPEG_STDOUT_FILE", listing);
   }
-  set("FAKE_FFMPEG_SLEEP_MS", "1500");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_GATE_FILE", gate);  // the listing waits for it
   ClientConfig stored = ui_.state.config;
   stored.audio_input = "";  // names no device
   ASSERT_TRUE(save_config(stored));
@@ -243,9 +245,10 @@ TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) 
   ui_.frame(FrameInput{{r_release()}});
   EXPECT_TRUE(ui_.shows("Wird gestartet…"));
   EXPECT_FALSE(ui_.state.recording);
-  // The listing was still asleep while those frames were drawn.
+  // The listing was still held while those frames were drawn.
   EXPECT_FALSE(ui_.state.runner->idle());
 
+  testing::write_file_bytes(gate, "open");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   const std::string first = platform::is_windows ? "Eins" : "eins";
@@ -255,13 +258,23 @@ TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) 
 }
 
 TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItself) {
-  set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");  // once the gate is open
   set("FAKE_FFMPEG_EXIT_TEXT", "audio: Input/output error\n");
   set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);  // nothing recorded
+  set("FAKE_FFMPEG_GATE_FILE", gate);
+  // Probed while the gate is open: the start's probe then comes from the cache.
+  testing::write_file_bytes(gate, "open");
+  ASSERT_TRUE(ffmpeg_probes().check(ui_.state.config.ffmpeg_path));
+  ASSERT_TRUE(platform::remove_file(gate));
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
+  ui_.clock.reset();
+  testing::write_file_bytes(gate, "open");
 
   const bool ended = testing::wait_until(
       [&] {
