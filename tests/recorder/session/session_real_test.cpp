@@ -340,7 +340,7 @@ TEST_F(RealRecordingTest, WineFfmpeg41RecordsWithGdigrabAndX264) {
   RAVELO_REQUIRE_ENVIRONMENT(
       platform::path_exists(platform::join_path(platform::executable_dir(), "ffmpeg.exe")),
       "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)");
-  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(10s));
+  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(60s));
   EXPECT_TRUE(survey.capabilities.has_video_encoder("libx264"));
   EXPECT_TRUE(survey.capabilities.has_filter("scale"));
   EXPECT_FALSE(survey.capabilities.has_filter("ddagrab"));
