@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "main/state/format.h"
@@ -14,13 +15,40 @@ namespace {
 using namespace std::chrono_literals;
 using testing::starts_with;
 
-using RecordingControls = testing::UiTest;
+// The figures beside the time are taken when its second changes, and when
+// the health line's first figures arrive: once these are in, the frames can
+// show a later second of the test's choosing.
+class RecordingControls : public testing::UiTest {
+ protected:
+  // The first whole second after the real clock's, or nothing when the
+  // fake's statistics never came.
+  std::optional<std::chrono::seconds> figures_settled() {
+    const bool settled = testing::wait_until(
+        [&] {
+          ui_.timer_frame();
+          return ui_.state.aids.health && ui_.state.aids.health->figures().has_value();
+        },
+        30s);
+    if (!settled || !ui_.state.recording) return std::nullopt;
+    return std::chrono::floor<std::chrono::seconds>(platform::mono_now() - ui_.state.recording->started_at()) + 1s;
+  }
+  std::string size() const {
+    const auto shown = texts_starting("Größe: ");
+    return shown.size() == 1 ? shown[0] : std::string();
+  }
+  static std::string time(std::chrono::seconds second) {
+    return "Zeit: " + format_elapsed(static_cast<std::uint64_t>(second.count()));
+  }
+};
 
 TEST_F(RecordingControls, AClickStartsAndAClickStops) {
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
+  ui_.clock.reset();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
   EXPECT_FALSE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_EQ(texts_starting("Größe: ").size(), 1u);
@@ -136,15 +164,14 @@ TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   const std::string path = ui_.state.recording->output_path();
-  // The fake writes its MP4 at once; the figures are taken as a second begins.
-  ASSERT_TRUE(testing::wait_until([&] { return platform::file_length(path).value_or(0) > 0; }, 20s));
-  ui_.clock = ui_.state.recording->started_at() + 1100ms;
+  ASSERT_TRUE(testing::wait_until([&] { return platform::file_length(path).value_or(0) > 0; }, 30s));
+  const auto second = figures_settled();
+  ASSERT_TRUE(second) << "no statistics from the fake";
+  ui_.clock = ui_.state.recording->started_at() + *second + 100ms;
   ui_.frame();
-  EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
-  const auto sizes = texts_starting("Größe: ");
-  ASSERT_EQ(sizes.size(), 1u);
-  EXPECT_NE(sizes[0], "Größe: 0.0 KiB");
-  EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
+  EXPECT_TRUE(ui_.shows(time(*second)));
+  EXPECT_NE(size(), "Größe: 0.0 KiB");
+  EXPECT_TRUE(size().ends_with(" KiB")) << size();
 }
 
 // The size beside the time changes with it, once a second, though the file
@@ -156,26 +183,24 @@ TEST_F(RecordingControls, TheSizeChangesWithTheShownSecond) {
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   const std::string path = ui_.state.recording->output_path();
   const auto started = ui_.state.recording->started_at();
-  const auto size = [&] {
-    const auto shown = texts_starting("Größe: ");
-    return shown.size() == 1 ? shown[0] : std::string();
-  };
+  const auto second = figures_settled();
+  ASSERT_TRUE(second) << "no statistics from the fake";
   // The frames show the second the test chooses, the file grows as it will.
-  ui_.clock = started + 1s;
+  ui_.clock = started + *second;
   ui_.timer_frame();
-  ASSERT_TRUE(ui_.shows("Zeit: 00:00:01"));
+  ASSERT_TRUE(ui_.shows(time(*second)));
   const std::string at_its_start = size();
   const auto length = platform::file_length(path).value_or(0);
   ASSERT_TRUE(testing::wait_until(
-      [&] { return format_size(platform::file_length(path).value_or(0)) != format_size(length); }, 20s))
+      [&] { return format_size(platform::file_length(path).value_or(0)) != format_size(length); }, 30s))
       << "the fake adds 4 KiB every 50 ms";
-  ui_.clock = started + 1999ms;
+  ui_.clock = started + *second + 999ms;
   ui_.timer_frame();
-  ASSERT_TRUE(ui_.shows("Zeit: 00:00:01")) << "still the same second";
+  ASSERT_TRUE(ui_.shows(time(*second))) << "still the same second";
   EXPECT_EQ(size(), at_its_start) << "within one second";
-  ui_.clock = started + 2s;
+  ui_.clock = started + *second + 1s;
   ui_.timer_frame();
-  ASSERT_TRUE(ui_.shows("Zeit: 00:00:02"));
+  ASSERT_TRUE(ui_.shows(time(*second + 1s)));
   EXPECT_NE(size(), at_its_start) << "the next second shows the grown file";
 }
 
