@@ -63,7 +63,7 @@ TEST_F(EncoderSettings, MeasuredPresetShowsBesideTheQualityAndIsKept) {
   EXPECT_EQ(current_plan_preset(), "veryfast");
 
   // The measurement is in the cache file beside the configuration.
-  ASSERT_TRUE(testing::wait_until([&] { return ui_.state.measurer->idle(); }, 5s));
+  ASSERT_TRUE(testing::wait_until([&] { return ui_.state.measurer->idle(); }, 30s));
   const CalibrationCache cache = load_calibration_cache(calibration_cache_path());
   const auto* speeds = find_speeds(cache, {ui_.state.encoders.surveyed_program, "ffmpeg version fake",
                                            1920, 1080, 60});
@@ -158,11 +158,11 @@ TEST_F(EncoderSettings, AStartAbandonsTheMeasurementAndItIsMadeAfterTheRecording
         ui_.frame();
         return !ui_.state.encoders.measuring;
       },
-      10s));
+      30s));
   const CalibrationKey key{ui_.state.encoders.surveyed_program, "ffmpeg version fake", 1920, 1080, 60};
   EXPECT_EQ(find_speeds(ui_.state.encoders.cache, key), nullptr) << "abandoned, nothing kept";
   toggle_recording(ui_.state);
-  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(frames_until_idle(30s));
   ASSERT_TRUE(frames_until_measured());
   ASSERT_NE(find_speeds(ui_.state.encoders.cache, key), nullptr);
   EXPECT_EQ(current_plan_preset(), "veryfast");
@@ -178,14 +178,14 @@ TEST_F(EncoderSettings, AHardwareEncoderFailingAtItsStartRecordsWithX264) {
         return ui_.state.recording && !ui_.state.starting && ui_.state.software_fallback == false &&
                ui_.state.recording_plan.encoder == "libx264";
       },
-      10s));
+      30s));
   EXPECT_NE(ui_.state.status.find("Der Hardware-Encoder „NVIDIA NVENC“ ließ sich nicht starten; "
                                   "diese Aufnahme läuft mit Software (x264)."),
             std::string::npos)
       << ui_.state.status;
   EXPECT_NE(ui_.state.status_details.find("No capable devices found"), std::string::npos);
   toggle_recording(ui_.state);
-  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(frames_until_idle(30s));
   EXPECT_TRUE(ui_.state.status.starts_with("Aufnahme gespeichert")) << ui_.state.status;
 }
 

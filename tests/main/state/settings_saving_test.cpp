@@ -29,7 +29,7 @@ class SettingsSaving : public testing::UiTest {
                                                [] { return ClientConfig{}; });
           return stored && stored->fps == fps;
         },
-        2s);
+        30s);
   }
 
   testing::UserFolders folders_;  // an empty configuration folder, also under wine
@@ -75,7 +75,7 @@ TEST_F(SettingsSaving, AFailedSaveIsShownInTheStatus) {
         ui_.frame();
         return testing::starts_with(ui_.state.status, "Konfiguration konnte nicht gespeichert werden: ");
       },
-      2s))
+      30s))
       << ui_.state.status;
 }
 

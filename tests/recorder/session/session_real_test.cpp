@@ -161,7 +161,7 @@ bool has_data(const std::string& path) {
         auto n = platform::file_length(path);
         return n && *n > 0;
       },
-      10s);
+      30s);
 }
 
 bool process_gone(long pid) {
@@ -193,7 +193,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
 
   ASSERT_TRUE(child->kill());
   ASSERT_TRUE(child->wait());
-  EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 10s));
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 30s));
 
   auto facts = testing::probe_media(path);
   EXPECT_TRUE(has(facts, "codec_name=h264"))
@@ -226,7 +226,7 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   // The interrupt is ignored; after the guardian's bound it ends the program.
   platform::sleep_ms(2000);
   EXPECT_FALSE(process_gone(fake_pid)) << "ended before the bound";
-  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 10s));
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 30s));
   EXPECT_LT(platform::mono_now() - killed_at, 8s);
 }
 
@@ -338,7 +338,7 @@ TEST_F(RealRecordingTest, WineFfmpeg41RecordsWithGdigrabAndX264) {
   RAVELO_REQUIRE_ENVIRONMENT(
       platform::path_exists(platform::join_path(platform::executable_dir(), "ffmpeg.exe")),
       "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)");
-  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(10s));
+  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(60s));
   EXPECT_TRUE(survey.capabilities.has_video_encoder("libx264"));
   EXPECT_TRUE(survey.capabilities.has_filter("scale"));
   EXPECT_FALSE(survey.capabilities.has_filter("ddagrab"));

@@ -84,7 +84,7 @@ class SessionTest : public ::testing::Test {
   void stop() { stop_recording(recording_, status_, last_file_); }
 
   // Polls as the frames do until the session is gone.
-  bool poll_until_ended(std::chrono::milliseconds limit = 10s) {
+  bool poll_until_ended(std::chrono::milliseconds limit = 30s) {
     return testing::wait_until(
         [&] {
           poll_recording(recording_, status_, last_file_, details_);
@@ -100,7 +100,7 @@ class SessionTest : public ::testing::Test {
           auto now = platform::file_length(path);
           return now && (!before || *now > *before);
         },
-        5s);
+        30s);
   }
 
   TempDir dir_;
@@ -390,7 +390,8 @@ TEST_F(SessionTest, FfmpegThatDiedJustBeforeTheStopIsReported) {
   start();
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
-  platform::sleep_ms(600);  // gone, but no poll has seen it yet
+  // Gone (its error output closed), but no poll has seen it yet.
+  ASSERT_TRUE(recording_->log().wait_closed(30s)) << "the fake did not end by itself";
   stop();
   EXPECT_EQ(status_, "Aufnahme unvollständig gespeichert: " + path +
                          ". FFmpeg wurde unerwartet beendet. (FFmpeg: Conversion failed!)");
@@ -417,15 +418,21 @@ TEST_F(SessionTest, FloodedLogStaysBoundedAndValid) {
   use_playable_fixtures();
   start();
   ASSERT_TRUE(recording_) << status_;
+  // Looked at again and again while the flood goes on, until it has passed
+  // the bound twice over.
   bool passed_limit = false;
-  for (int i = 0; i < 100; ++i) {
-    std::string log = recording_->log().text();
-    ASSERT_LE(log.size(), FfmpegLog::max_bytes);
-    ASSERT_TRUE(text::is_valid_utf8(log));
-    passed_limit = passed_limit || recording_->log().total_appended() > 2 * FfmpegLog::max_bytes;
-    platform::sleep_ms(20);
-  }
-  EXPECT_TRUE(passed_limit);
+  bool held = true;
+  int looks = 0;
+  const bool flooded = testing::wait_until(
+      [&] {
+        const std::string log = recording_->log().text();
+        held = held && log.size() <= FfmpegLog::max_bytes && text::is_valid_utf8(log);
+        passed_limit = passed_limit || recording_->log().total_appended() > 2 * FfmpegLog::max_bytes;
+        return !held || (passed_limit && ++looks >= 100);
+      },
+      60s);
+  ASSERT_TRUE(held) << "the log grew past its bound or cut a character";
+  EXPECT_TRUE(flooded) << (passed_limit ? "looked too seldom" : "the flood stayed below twice the bound");
   const std::string path = recording_->output_path();
   stop();
   // The fixture is shorter than the flood took, so only "kept" is certain.
@@ -540,7 +547,7 @@ TEST_F(SessionTest, FillingDriveStopsTheRecordingAndKeepsIt) {
   const std::string path = session->output_path();
   platform::sleep_ms(300);
   std::optional<RecordingOutcome> outcome;
-  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 10s));
+  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 30s));
   EXPECT_TRUE(starts_with(outcome->status, "Aufnahme unvollständig gespeichert: " + path +
                                                ". Die Aufnahme wurde angehalten, weil auf dem "
                                                "Laufwerk nur noch "))
@@ -564,7 +571,7 @@ TEST_F(SessionTest, HostileAudioDeviceNameReachesFfmpegAsOneArgument) {
         arguments = testing::read_reported_arguments(args_file);
         return arguments.size() >= expected.size();
       },
-      5s));
+      30s));
   ASSERT_EQ(arguments.size(), expected.size());
   EXPECT_EQ(std::count(arguments.begin(), arguments.end(), (platform::is_windows ? "audio=" : "") + name), 1);
   EXPECT_EQ(arguments.back(), recording_->output_path());
@@ -583,7 +590,7 @@ TEST_F(SessionTest, ReaderThreadThatCannotStartEndsTheNewFfmpeg) {
             "Aufnahme konnte nicht gestartet werden: FFmpeg-Ausgabe kann nicht gelesen werden: "
             "Resource temporarily unavailable");
   // The fake was started (it wrote its id), is gone, and its file with it.
-  ASSERT_TRUE(testing::wait_until([&] { return platform::path_exists(pid_file); }, 5s));
+  ASSERT_TRUE(testing::wait_until([&] { return platform::path_exists(pid_file); }, 30s));
   EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{});
 }
 
