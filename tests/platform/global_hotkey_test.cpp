@@ -85,8 +85,9 @@ TEST(GlobalHotkeys, ReportsACombinationThatIsTaken) {
   ASSERT_TRUE(first) << first.error().full_text();
   auto second = GlobalHotkeys::open();
   ASSERT_TRUE(second) << second.error().full_text();
-  const HotkeyChord chord{.ctrl = true, .alt = true, .shift = true, .key = "F7"};
-  const HotkeyChord other{.ctrl = true, .alt = true, .shift = true, .key = "F8"};
+  // Keys no other test program grabs: they run side by side on one display.
+  const HotkeyChord chord{.ctrl = true, .alt = true, .shift = true, .key = "F1"};
+  const HotkeyChord other{.ctrl = true, .alt = true, .shift = true, .key = "F2"};
 
   auto held = (*first)->bind(1, chord);
   ASSERT_TRUE(held) << held.error().full_text();

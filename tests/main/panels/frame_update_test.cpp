@@ -13,6 +13,7 @@
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "platform/fs.h"
 #include "platform/system.h"
+#include "recorder/pieces/recording_time.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -149,8 +150,14 @@ TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
-  // The frames show a moment the test sets: 200 ms into the first second.
-  platform::MonoTime now = ui_.state.recording->started_at() + 200ms;
+  // The count starts with FFmpeg's first statistics; the frames then show
+  // a moment the test sets: 200 ms into the first counted second.
+  ASSERT_TRUE(testing::wait_until([&] { return ui_.state.recording->log().first_progress_at().has_value(); },
+                                  30s));
+  const auto counted_from =
+      counting_since(ui_.state.recording->started_at(), ui_.state.recording->log().first_progress_at());
+  ASSERT_TRUE(counted_from);
+  platform::MonoTime now = *counted_from + 200ms;
   ui_.clock = now;
   // A background result arriving late (under load) settles anew.
   const auto settle = [&] {

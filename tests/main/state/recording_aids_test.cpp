@@ -261,13 +261,14 @@ TEST_F(RecordingAidsUi, ATakenHotkeyIsReportedInTheWindow) {
 // One key for start/stop and pause, however spelled: the settings say so
 // (main_hotkey_tests shows that only start/stop is bound).
 TEST_F(RecordingAidsUi, APauseKeyThatIsTheStartKeyIsNamedInTheSettings) {
-  ui_.state.config.hotkey = "Ctrl+Alt+Shift+F8";
-  ui_.state.config.pause_hotkey = "strg + alt + umschalt + f8";
+  // Keys no other test program grabs (F7 and F8 are main_hotkey_tests').
+  ui_.state.config.hotkey = "Ctrl+Alt+Shift+F6";
+  ui_.state.config.pause_hotkey = "strg + alt + umschalt + f6";
   ui_.frame();
   ui_.click("Erweitert");
   ui_.frame();
   EXPECT_TRUE(ui_.shows(hotkey_clash_note));
-  ui_.state.config.pause_hotkey = "Ctrl+Alt+Shift+F7";
+  ui_.state.config.pause_hotkey = "Ctrl+Alt+Shift+F5";
   ui_.frame();
   EXPECT_FALSE(ui_.shows(hotkey_clash_note));
 
