@@ -43,11 +43,11 @@ timeout 120 wine wineboot --end-session >"$work/wineboot.out" 2>&1
 check "the session's end ends ravelo" wait_for 30 is_gone "$pid"
 wait "$pid"
 pid=""
-# The finishing copy's result, in place of the fragmented recording.
+# Finished where it lies: an ordinary MP4, no fragment left.
 finished_file() {
   local files
   read -r -a files <<<"$(recordings)"
-  [ ${#files[@]} -eq 1 ] && cmp -s "$fixtures/faststart.mp4" "${files[0]}"
+  [ ${#files[@]} -eq 1 ] && python3 "$here/finished_mp4.py" "${files[0]}"
 }
 check "the recording was stopped and finished before the end" finished_file
 ls -l "$user_dir"/Videos/Ravelo | sed 's/^/# /'

@@ -162,8 +162,8 @@ import -window root "$shots/wine-finishing.png"
 close_and_reap
 unset FAKE_FFMPEG_MODE FAKE_FFMPEG_FINISH_MS FAKE_FFMPEG_RECORD_FROM FAKE_FFMPEG_COPY_FROM
 check "closing while saving exits with 0" test "$exit_code" = 0
-# The finishing copy's result, in place of the fragmented recording.
-finished_file() { cmp -s "$fixtures/faststart.mp4" "$WINEPREFIX"/drive_c/users/*/Videos/Ravelo/ravelo-*.mp4; }
+# Finished where it lies: an ordinary MP4, no fragment left.
+finished_file() { python3 "$here/finished_mp4.py" "$WINEPREFIX"/drive_c/users/*/Videos/Ravelo/ravelo-*.mp4; }
 check "closing while saving leaves the finished file" finished_file
 
 # --- encoders: the fake lists two hardware encoders, NVENC passes its
