@@ -85,7 +85,7 @@ TEST(CaptureCommand, WindowsArgumentsInOrder) {
       "-thread_queue_size", "512", "-f", "dshow", "-i", "audio=Mikrofon (Realtek(R) Audio)",
       "-map", "0:v:0", "-map", "1:a:0",
       "-c:v", "libx264", "-preset", "veryfast", "-crf", "22", "-g", "120", "-r", "60",
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-vf", "format=bgr24,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv",
       "-c:a", "aac", "-b:a", "160k",
@@ -276,7 +276,7 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
   const std::vector<std::string> encoder = {
       "-copyts", "-avoid_negative_ts", "make_zero",
       "-c:v", "libx264", "-preset", "veryfast", "-crf", "22", "-g", "120", "-r", "60",
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-vf", "format=bgr24,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv"};
   const std::vector<std::string> container = {
