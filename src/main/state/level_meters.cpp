@@ -116,9 +116,11 @@ void keep_meters_current(AppState& state, platform::MonoTime now) {
   const bool recording = state.recording.has_value();
   std::vector<SourceMeter> wanted = chosen_sources(state);
   if (state.answered_program != ffmpeg_program(state.config)) wanted.clear();
-  // From the start on the recording measures its sources itself: one
-  // FFmpeg less, and a device that has one reader only is free for it.
-  const bool helpers = !recording && !state.starting && !state.pausing && !state.resuming;
+  // While it runs the recording measures its sources itself: one FFmpeg
+  // less. A device that has one reader only is freed before it starts; a
+  // shared one is measured on until then, so the start waits for nothing.
+  const bool transition = state.starting || state.pausing || state.resuming;
+  const bool helpers = !recording && (!transition || current_capture_backend().sound_shared);
   const std::string key = key_of(state, wanted) + (helpers ? "" : "\nrecording");
   if (key != meters.started_for) {
     meters.started_for = key;
