@@ -52,12 +52,13 @@ void take_started(AppState& state, const std::string& key, std::vector<Result<Le
   }
 }
 
-// The bars of `wanted` show at once; their helpers start in the background,
-// after the old ones have ended (the runner keeps the order, so a device
-// that has one reader only is free again first).
-void replace_helpers(AppState& state, std::vector<SourceMeter> wanted) {
+// The bars of `wanted` show at once; their helpers start in the background
+// (unless `helpers` is false), after the old ones have ended (the runner
+// keeps the order, so a device that has one reader only is free again
+// first).
+void replace_helpers(AppState& state, std::vector<SourceMeter> wanted, bool helpers) {
   end_off_the_frame(state, std::exchange(state.meters.sources, std::move(wanted)));
-  if (state.meters.sources.empty()) return;
+  if (state.meters.sources.empty() || !helpers) return;
   std::vector<std::string> devices;
   for (const SourceMeter& source : state.meters.sources) devices.push_back(source.device);
   state.runner->submit([&state, key = state.meters.started_for, devices = std::move(devices),
@@ -72,6 +73,17 @@ void replace_helpers(AppState& state, std::vector<SourceMeter> wanted) {
       take_started(state, key, std::move(started));
     };
   });
+}
+
+// The newest level of `source`: from its helper, or from the recording's
+// own measuring filters (source `index` of its sound inputs).
+std::optional<LevelMeter::Reading> newest_level(const AppState& state, const SourceMeter& source,
+                                                std::size_t index) {
+  if (source.meter) return source.meter->latest();
+  if (!state.recording) return std::nullopt;
+  const auto level = state.recording->log().sound_level(index);
+  if (!level) return std::nullopt;
+  return LevelMeter::Reading{level->db, level->at};
 }
 
 }  // namespace
@@ -103,23 +115,27 @@ void keep_meters_current(AppState& state, platform::MonoTime now) {
   if (!meters.enabled) return;
   const bool recording = state.recording.has_value();
   std::vector<SourceMeter> wanted = chosen_sources(state);
-  // From the start on, where a device may have one reader only.
-  if ((recording || state.starting) && !current_capture_backend().sound_shared) wanted.clear();
   if (state.answered_program != ffmpeg_program(state.config)) wanted.clear();
-  const std::string key = key_of(state, wanted);
+  // While it runs the recording measures its sources itself: one FFmpeg
+  // less. A device that has one reader only is freed before it starts; a
+  // shared one is measured on until then, so the start waits for nothing.
+  const bool transition = state.starting || state.pausing || state.resuming;
+  const bool helpers = !recording && (!transition || current_capture_backend().sound_shared);
+  const std::string key = key_of(state, wanted) + (helpers ? "" : "\nrecording");
   if (key != meters.started_for) {
     meters.started_for = key;
-    replace_helpers(state, std::move(wanted));
+    replace_helpers(state, std::move(wanted), helpers);
     meters.watching = false;
   }
-  for (SourceMeter& source : meters.sources) {
+  for (std::size_t i = 0; i < meters.sources.size(); ++i) {
+    SourceMeter& source = meters.sources[i];
     if (recording && !meters.watching) source.watch = SilenceWatch(now);
-    if (!source.meter) continue;
-    if (auto reading = source.meter->latest(); reading && reading->at != source.seen) {
+    if (auto reading = newest_level(state, source, i); reading && reading->at != source.seen) {
       source.db = reading->db;
       source.seen = reading->at;
       source.watch.observe(reading->db, reading->at);
     }
+    if (!source.meter) continue;
     if (source.meter->ended()) {
       source.failure = source.meter->last_line();
       if (source.failure.empty()) source.failure = "Pegelmessung beendet";

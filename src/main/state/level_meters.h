@@ -37,8 +37,9 @@ struct LevelMeters {
 std::vector<SourceMeter> chosen_sources(const AppState& state);
 
 // Starts, restarts or stops the helper FFmpegs so that they measure the
-// chosen sources, takes their newest levels, and restarts the silence watch
-// when a recording starts. A helper that ended stays ended (with its last
+// chosen sources while no recording runs, takes their newest levels (or the
+// recording's own, while it runs), and restarts the silence watch when a
+// recording starts. A helper that ended stays ended (with its last
 // line as the failure) until the choice changes. They run only for a
 // program whose device listing answered. Starting and ending the helpers is
 // the background runner's work.

@@ -55,8 +55,7 @@ std::string video_filter_chain(const RecordingSettings& settings) {
   // An encoder that takes the GPU frames converts them itself; a step on
   // the CPU would need them copied off first.
   if (!settings.desktop_duplication || !encoder_takes_gpu_frames(settings.encoder)) {
-    // BT.709 in limited range, as players assume for HD.
-    steps.push_back("scale=out_color_matrix=bt709:out_range=tv,format=" + encoder.pixel_format);
+    steps.push_back(cpu_conversion(encoder.pixel_format, !settings.desktop_duplication));
     if (!encoder.upload_filter.empty()) steps.push_back(encoder.upload_filter);
   }
   std::string chain;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "recorder/encoding/video_encoder.h"
+
 namespace ravelo {
 
 std::vector<std::string> calibration_arguments(std::string_view preset, std::string_view crf,
@@ -17,7 +19,7 @@ std::vector<std::string> calibration_arguments(std::string_view preset, std::str
                              ",trim=duration=" + std::to_string(calibration_seconds);
   return {
       "-hide_banner", "-nostdin", "-f", "lavfi", "-i", source,
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-vf", cpu_conversion("yuv420p"),
       "-c:v", "libx264", "-preset", std::string(preset), "-crf", std::string(crf),
       "-f", "null", "-",
   };

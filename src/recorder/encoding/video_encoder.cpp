@@ -74,6 +74,15 @@ std::string resolve_encoder(std::string_view setting, std::span<const std::strin
   return working.front();
 }
 
+std::string cpu_conversion(std::string_view pixel_format, bool from_bgr0) {
+  std::string chain;
+  // swscale goes from bgr24 to yuv420p in about half the time it takes from
+  // bgr0, more than the unpacking costs (bench/conversion: FFmpeg's CPU
+  // -15 % at 1080p60 on Linux, -7 % under wine, SSIM no worse).
+  if (from_bgr0 && pixel_format == "yuv420p") chain = "format=bgr24,";
+  return chain + "scale=out_color_matrix=bt709:out_range=tv,format=" + std::string(pixel_format);
+}
+
 EncoderArguments encoder_arguments(std::string_view encoder, std::string_view preset,
                                    std::string_view crf) {
   const std::string q(crf);

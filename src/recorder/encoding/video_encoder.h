@@ -42,6 +42,11 @@ struct EncoderArguments {
   bool operator==(const EncoderArguments&) const = default;
 };
 
+// The CPU conversion of frames from the memory (bgr0, as the screen
+// grabbers give them; bgra after a download from the GPU) into
+// `pixel_format`, BT.709 in limited range, as players assume for HD.
+std::string cpu_conversion(std::string_view pixel_format, bool from_bgr0 = true);
+
 // `preset` and `crf` are x264's; a hardware encoder gets a constant-quality
 // setting of the same number (their quantiser scales match x264's CRF
 // closely enough for these three levels), or its own 0-100 scale.

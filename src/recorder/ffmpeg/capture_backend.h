@@ -23,9 +23,8 @@ struct CaptureBackend {
   // The system sound source chosen when none is stored ("" = take the first
   // loopback-like device of the listing).
   std::string system_sound_default;
-  // A second reader of a sound source (the level meter) may run beside the
-  // recording. PulseAudio shares its sources; a DirectShow device may be
-  // taken by one reader only, so the meter stops while recording.
+  // A second reader of a sound source may run beside the first. PulseAudio
+  // shares its sources; a DirectShow device may be taken by one reader only.
   bool sound_shared = false;
   // Both inputs stamp their packets with the wall clock, so keeping those
   // stamps keeps picture and sound in sync (x11grab and pulse). DirectShow

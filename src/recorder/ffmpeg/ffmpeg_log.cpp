@@ -41,6 +41,20 @@ std::optional<platform::MonoTime> FfmpegLog::first_progress_at() const {
   return first_progress_at_;
 }
 
+void FfmpegLog::note_level(std::size_t source, double db, platform::MonoTime at) {
+  std::lock_guard lock(mutex_);
+  // A handful of sources at most; a wild number from a garbled line is not
+  // worth a large vector.
+  if (source >= 16) return;
+  if (levels_.size() <= source) levels_.resize(source + 1);
+  levels_[source] = SoundLevel{db, at};
+}
+
+std::optional<FfmpegLog::SoundLevel> FfmpegLog::sound_level(std::size_t source) const {
+  std::lock_guard lock(mutex_);
+  return source < levels_.size() ? levels_[source] : std::nullopt;
+}
+
 std::string FfmpegLog::text() const {
   std::lock_guard lock(mutex_);
   return text_;

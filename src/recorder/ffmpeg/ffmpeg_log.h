@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -38,6 +39,15 @@ class FfmpegLog {
   // frames since about half a second before.
   std::optional<platform::MonoTime> first_progress_at() const;
 
+  // The newest level of the recording's sound source `source` (its measuring
+  // filters, see level_lines.h), nothing before the first.
+  struct SoundLevel {
+    double db = 0;
+    platform::MonoTime at;
+  };
+  void note_level(std::size_t source, double db, platform::MonoTime at);
+  std::optional<SoundLevel> sound_level(std::size_t source) const;
+
   // The reader marks the end of FFmpeg's error stream.
   void mark_closed();
   // Waits at most `limit` for the end of the stream; true once it is reached.
@@ -49,6 +59,7 @@ class FfmpegLog {
   std::string text_;
   std::uint64_t total_appended_ = 0;
   std::optional<platform::MonoTime> first_progress_at_;
+  std::vector<std::optional<SoundLevel>> levels_;
   bool closed_ = false;
 };
 

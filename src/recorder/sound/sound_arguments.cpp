@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "recorder/ffmpeg/level_lines.h"
+
 namespace ravelo {
 namespace {
 
@@ -9,8 +11,20 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
   to.insert(to.end(), more.begin(), more.end());
 }
 
-std::string audio_label(int input) { return std::to_string(input).append(":a"); }
-std::string audio_of(int input) { return audio_label(input).append(":0"); }
+std::string sound_label(std::size_t source) {
+  return std::string("[s").append(std::to_string(source)).append("]");
+}
+
+// Source `source` (FFmpeg's input `input`) split in two: one for the file
+// as it came, unchanged, as sound_label(source); one measured for the level
+// bars and then dropped.
+std::string measured_input(int input, std::size_t source) {
+  const std::string meter = std::string("[m").append(std::to_string(source)).append("]");
+  std::string graph = std::string("[").append(std::to_string(input)).append(":a]asplit");
+  graph.append(sound_label(source)).append(meter).append(";").append(meter);
+  graph.append(level_filters(level_filter_name(source))).append(",anullsink");
+  return graph;
+}
 
 }  // namespace
 
@@ -46,9 +60,8 @@ bool records_sound(const std::vector<std::string>& arguments) {
          arguments.end();
 }
 
-std::string mix_filter(bool amix_normalize_option, int first) {
-  std::string filter;
-  for (const int input : {first, first + 1}) filter.append("[").append(audio_label(input)).append("]");
+std::string mix_filter(bool amix_normalize_option, std::string_view first, std::string_view second) {
+  std::string filter = std::string(first).append(second);
   // Both sources keep their loudness: a quiet microphone is not halved
   // because the system sound plays too.
   filter.append(amix_normalize_option ? "amix=inputs=2:duration=longest:normalize=0[sound]"
@@ -66,18 +79,23 @@ SoundArguments sound_arguments(const CaptureBackend& backend, const SoundChoice&
       break;
     case SoundMode::device:
       out.inputs = sound_input_arguments(backend, choice.device);
-      out.maps = {"-map", audio_of(first)};
+      out.maps = {"-filter_complex", measured_input(first, 0), "-map", sound_label(0)};
       break;
-    case SoundMode::system_and_device:
+    case SoundMode::system_and_device: {
       out.inputs = sound_input_arguments(backend, choice.system_device);
       append(out.inputs, sound_input_arguments(backend, choice.device));
+      std::string graph = measured_input(first, 0);
+      graph.append(";").append(measured_input(first + 1, 1));
       if (choice.separate_tracks) {
-        out.maps = {"-map", audio_of(first), "-map", audio_of(first + 1)};
+        out.maps = {"-filter_complex", std::move(graph), "-map", sound_label(0), "-map",
+                    sound_label(1)};
       } else {
-        out.maps = {"-filter_complex", mix_filter(choice.amix_normalize_option, first), "-map",
-                    "[sound]"};
+        graph.append(";").append(
+            mix_filter(choice.amix_normalize_option, sound_label(0), sound_label(1)));
+        out.maps = {"-filter_complex", std::move(graph), "-map", "[sound]"};
       }
       break;
+    }
   }
   return out;
 }

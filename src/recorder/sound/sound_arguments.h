@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recorder/ffmpeg/capture_backend.h"
@@ -28,7 +29,10 @@ struct SoundChoice {
 
 struct SoundArguments {
   std::vector<std::string> inputs;  // the sound inputs, one after the other
-  std::vector<std::string> maps;    // the mix filter and maps, after the video's map
+  // The filters and maps, after the video's map. Each source passes a
+  // measuring branch whose levels FFmpeg prints (level_lines.h; source 0 is
+  // the first sound input); the sound in the file is as it came.
+  std::vector<std::string> maps;
   std::vector<std::string> codec;   // the sound encoder's options
   int input_count = 0;              // the inputs' "-i"s
   bool operator==(const SoundArguments&) const = default;
@@ -51,9 +55,9 @@ std::vector<std::string> sound_output_arguments();
 // sound is whole without a sound track.
 bool records_sound(const std::vector<std::string>& arguments);
 
-// The filter that sums inputs `first` and `first + 1` into the output
-// "[sound]" at their own loudness.
-std::string mix_filter(bool amix_normalize_option, int first);
+// The filter that sums the streams labelled `first` and `second` ("[s0]")
+// into the output "[sound]" at their own loudness.
+std::string mix_filter(bool amix_normalize_option, std::string_view first, std::string_view second);
 
 // The number of sound inputs a choice opens (0, 1 or 2).
 int sound_input_count(SoundMode mode);

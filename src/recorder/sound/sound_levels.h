@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recorder/ffmpeg/capture_backend.h"
+#include "recorder/ffmpeg/level_lines.h"
 
 // Sound levels of a source, measured by a small FFmpeg of its own, and the
 // watch for a source that stays silent. Pure functions and values.
@@ -16,10 +17,6 @@ namespace ravelo {
 // second on its error output, writing no file.
 std::vector<std::string> level_meter_arguments(const CaptureBackend& backend,
                                                std::string_view device);
-
-// The level (dB, RMS over all channels; -inf for digital silence) of a line
-// the helper prints, or nothing for any other line.
-std::optional<double> parse_level_line(std::string_view line);
 
 // Below this a source counts as silent.
 inline constexpr double silence_db = -60.0;

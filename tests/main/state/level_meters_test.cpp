@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "main/state/app_state.h"
+#include "platform/process.h"
+#include "platform/system.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -117,6 +119,52 @@ TEST_F(MeterRow, HelpersRunForAProgramWhoseListingAnswered) {
   ui_.state.config.ffmpeg_path += "-other";
   ui_.frame();
   EXPECT_TRUE(sources.empty()) << "another program has not answered";
+}
+
+// While recording, the bar reads the recording's own measurement: the
+// helper ends when the recording starts and comes back after it. Real
+// FFmpeg, Xvfb and PulseAudio, noise in the test sink.
+TEST_F(MeterRow, TheRecordingFeedsTheBarWhileTheHelperWaits) {
+  if (platform::is_windows) GTEST_SKIP() << "DirectShow sound does not record under wine";
+  RAVELO_REQUIRE_ENVIRONMENT(platform::get_env("DISPLAY") && platform::get_env("PULSE_SERVER"),
+                             "Xvfb and PulseAudio (scripts/services.sh)");
+  const std::string sink = platform::get_env("RAVELO_TEST_SINK").value_or("test_sink");
+  auto noise = platform::Child::spawn(
+      "pacat",
+      std::vector<std::string>{"--playback", "--device=" + sink, "--raw", "--format=s16le",
+                               "--rate=48000", "--channels=2", "/dev/urandom"},
+      platform::SpawnOptions{platform::Stdio::null, platform::Stdio::null, platform::Stdio::null,
+                             false});
+  ASSERT_TRUE(noise) << noise.error().full_text();
+  testing::KillAtEnd end_noise(*noise);
+  ui_.state.config.ffmpeg_path = "ffmpeg";
+  ui_.state.config.sound = "device";
+  ui_.state.config.audio_input = sink + ".monitor";
+  ui_.state.answered_program = "ffmpeg";
+  ui_.state.meters.enabled = true;
+  const std::vector<SourceMeter>& sources = ui_.state.meters.sources;
+  const auto frames_until = [&](auto done) {
+    return testing::wait_until([&] { ui_.frame(); return done(); }, 30s);
+  };
+  ASSERT_TRUE(frames_until([&] { return sources.size() == 1 && sources[0].meter && sources[0].db; }))
+      << "the helper measures while idle";
+
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(ui_.settle());
+  ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  ASSERT_TRUE(frames_until([&] {
+    const auto level = ui_.state.recording->log().sound_level(0);
+    return sources.size() == 1 && !sources[0].meter && level && sources[0].seen == level->at;
+  })) << "the bar shows the recording's level, with no helper";
+  EXPECT_GT(*sources[0].db, silence_db) << "noise plays";
+  EXPECT_TRUE(sources[0].failure.empty());
+  EXPECT_TRUE(meters_running(ui_.state.meters));
+
+  ui_.click("Aufnahme stoppen");
+  ASSERT_TRUE(ui_.settle());
+  EXPECT_FALSE(ui_.state.recording);
+  EXPECT_TRUE(frames_until([&] { return sources.size() == 1 && sources[0].meter && sources[0].db; }))
+      << "the helper measures again";
 }
 
 // At the smallest width the device's list makes room for its bar; without

@@ -83,9 +83,13 @@ TEST(CaptureCommand, WindowsArgumentsInOrder) {
       "-thread_queue_size", "120", "-f", "gdigrab", "-framerate", "60", "-draw_mouse", "1",
       "-i", "desktop",
       "-thread_queue_size", "512", "-f", "dshow", "-i", "audio=Mikrofon (Realtek(R) Audio)",
-      "-map", "0:v:0", "-map", "1:a:0",
+      "-map", "0:v:0",
+      "-filter_complex",
+      "[1:a]asplit[s0][m0];[m0]asetnsamples=n=4800,astats@ravelo_level_0=metadata=1:reset=1,"
+      "ametadata@ravelo_level_0=mode=print:key=lavfi.astats.Overall.RMS_level,anullsink",
+      "-map", "[s0]",
       "-c:v", "libx264", "-preset", "veryfast", "-crf", "22", "-g", "120", "-r", "60",
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-vf", "format=bgr24,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv",
       "-c:a", "aac", "-b:a", "160k",
@@ -109,14 +113,15 @@ TEST(CaptureCommand, LinuxKeepsTheInputsSharedClock) {
   EXPECT_EQ(value_of(linux_args, "-f", index_of(linux_args, "test_sink.monitor")), "x11grab");
   EXPECT_EQ(value_of(linux_args, "-i", index_of(linux_args, "test_sink.monitor")), ":7");
   EXPECT_EQ(value_of(linux_args, "-map"), "1:v:0");
-  EXPECT_EQ(value_of(linux_args, "-map", index_of(linux_args, "1:v:0")), "0:a:0");
+  EXPECT_EQ(value_of(linux_args, "-map", index_of(linux_args, "1:v:0")), "[s0]");
+  EXPECT_TRUE(value_of(linux_args, "-filter_complex").starts_with("[0:a]asplit[s0]"));
   EXPECT_EQ(value_of(windows_args, "-f"), "gdigrab");
   EXPECT_EQ(value_of(windows_args, "-map"), "0:v:0");
   // -copyts and the zero start follow the mapping, before the encoders;
   // DirectShow's graph clock is left alone.
   const std::size_t copyts = index_of(linux_args, "-copyts");
   ASSERT_LT(copyts, linux_args.size());
-  EXPECT_GT(copyts, index_of(linux_args, "0:a:0"));
+  EXPECT_GT(copyts, index_of(linux_args, "[s0]"));
   EXPECT_LT(copyts, index_of(linux_args, "-c:v"));
   EXPECT_EQ(value_of(linux_args, "-avoid_negative_ts"), "make_zero");
   // The sound input is stamped on arrival, in small pieces (pulse only).
@@ -263,6 +268,14 @@ TEST(CaptureCommand, DefaultBackendIsThisPlatforms) {
 // The chosen area's options stand in the screen input; the sound inputs,
 // their maps and their encoder come and go with the sound mode.
 TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
+  // Each sound source through its measuring branch (sound_arguments_test).
+  const auto measured = [](const char* input, const char* source) {
+    const std::string s(source);
+    return std::string("[") + input + ":a]asplit[s" + s + "][m" + s + "];[m" + s +
+           "]asetnsamples=n=4800,astats@ravelo_level_" + s +
+           "=metadata=1:reset=1,ametadata@ravelo_level_" + s +
+           "=mode=print:key=lavfi.astats.Overall.RMS_level,anullsink";
+  };
   ClientConfig config = sample_config();
   config.sound = "none";
   const CaptureBackend backend = linux_capture_backend(":7");
@@ -276,7 +289,7 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
   const std::vector<std::string> encoder = {
       "-copyts", "-avoid_negative_ts", "make_zero",
       "-c:v", "libx264", "-preset", "veryfast", "-crf", "22", "-g", "120", "-r", "60",
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-vf", "format=bgr24,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv"};
   const std::vector<std::string> container = {
@@ -303,7 +316,9 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
   EXPECT_EQ(two.arguments,
             joined({{"-hide_banner", "-y"}, pulse, {"@DEFAULT_MONITOR@"}, pulse,
                     {"Mikrofon (Realtek(R) Audio)"}, screen,
-                    {"-map", "2:v:0", "-map", "0:a:0", "-map", "1:a:0"}, encoder,
+                    {"-map", "2:v:0", "-filter_complex", measured("0", "0") + ";" + measured("1", "1"),
+                     "-map", "[s0]", "-map", "[s1]"},
+                    encoder,
                     {"-c:a", "aac", "-b:a", "160k"}, container, {two.output_path}}));
 
   // DirectShow's inputs follow the screen input: the mix reads 1 and 2.
@@ -315,7 +330,8 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
   const auto mixed = capture_command(recording_request(config, windows), 5, windows, inputs).arguments;
   EXPECT_EQ(value_of(mixed, "-map"), "0:v:0");
   EXPECT_EQ(value_of(mixed, "-filter_complex"),
-            "[1:a][2:a]amix=inputs=2:duration=longest,volume=2[sound]");
+            measured("1", "0") + ";" + measured("2", "1") +
+                ";[s0][s1]amix=inputs=2:duration=longest,volume=2[sound]");
   EXPECT_EQ(value_of(mixed, "-map", index_of(mixed, "-filter_complex")), "[sound]");
   EXPECT_EQ(value_of(mixed, "-offset_x"), "-1280");
   EXPECT_LT(index_of(mixed, "-offset_x"), index_of(mixed, "desktop"));

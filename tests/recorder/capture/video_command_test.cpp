@@ -77,17 +77,20 @@ const std::vector<std::string> x11grab_input = {"-thread_queue_size", "120", "-f
                                                 "-framerate", "60", "-draw_mouse", "1",
                                                 "-i", ":5"};
 const std::string bt709 = "scale=out_color_matrix=bt709:out_range=tv,format=";
+// The grabbers' bgr0 goes to yuv420p faster through bgr24 (bench/conversion);
+// GPU frames and nv12 keep the direct way.
+const std::string via_bgr24 = "format=bgr24," + bt709;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VideoCommand,
     ::testing::Values(
         CommandCase{"x264_gdigrab_own_preset", true, VideoPlan{}, {}, gdigrab_input,
                     {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-g", "120", "-r", "60",
-                     "-vf", bt709 + "yuv420p"}},
+                     "-vf", via_bgr24 + "yuv420p"}},
         CommandCase{"x264_gdigrab_adjusted", true, plan("libx264", "veryfast", false), {},
                     gdigrab_input,
                     {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-g", "120", "-r",
-                     "60", "-vf", bt709 + "yuv420p"}},
+                     "60", "-vf", via_bgr24 + "yuv420p"}},
         CommandCase{"x264_ddagrab_downloads", true, plan("libx264", "superfast", true), {},
                     ddagrab_input,
                     {"-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-g", "120", "-r",
@@ -115,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "-r", "60", "-vf", bt709 + "nv12"}},
         CommandCase{"x264_x11grab", false, plan("libx264", "faster", false), {}, x11grab_input,
                     {"-c:v", "libx264", "-preset", "faster", "-crf", "18", "-g", "120", "-r", "60",
-                     "-vf", bt709 + "yuv420p"}},
+                     "-vf", via_bgr24 + "yuv420p"}},
         CommandCase{"vaapi_x11grab_uploads", false, plan("h264_vaapi", "medium", false),
                     {"-vaapi_device", "/dev/dri/renderD128"}, x11grab_input,
                     {"-c:v", "h264_vaapi", "-qp", "18", "-g", "120", "-r", "60", "-vf",

@@ -94,6 +94,11 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   platform::sleep_ms(3000);
   poll_recording(recording_, status_, last_file_);
   ASSERT_TRUE(recording_) << "FFmpeg ended by itself: " << status_;
+  // The level bars read the recording's own measurement of its source,
+  // which stays out of the log.
+  EXPECT_TRUE(testing::wait_until([&] { return recording_->log().sound_level(0).has_value(); }, 10s));
+  EXPECT_FALSE(recording_->log().sound_level(1).has_value());
+  EXPECT_EQ(recording_->log().text().find("ravelo_level_"), std::string::npos);
   const auto stopped = std::chrono::steady_clock::now();
   stop_recording(recording_, status_, last_file_);
 
