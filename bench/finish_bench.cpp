@@ -7,7 +7,8 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "recorder/capture/capture_command.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/capture/recording_arguments.h"
+#include "recorder/finishing/stream_copy_arguments.h"
 #include "recorder/finishing/finishing_copy.h"
 #include "recorder/mp4/mp4_file.h"
 

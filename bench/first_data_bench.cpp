@@ -10,6 +10,7 @@
 #include "main/state/app_state.h"
 #include "main/state/background_actions.h"
 #include "main/state/recording_flow.h"
+#include "main/state/settings_request.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -39,7 +40,7 @@ Millis until_data_in(const std::string& folder, platform::MonoTime since,
 }
 
 Millis direct_first_data(const ClientConfig& config) {
-  const CaptureCommand command = capture_command(config, platform::unix_seconds_now());
+  const CaptureCommand command = capture_command(recording_request(config), platform::unix_seconds_now());
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;
   options.out = platform::Stdio::null;

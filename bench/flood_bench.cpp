@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "recorder/session/session.h"
+#include "session_steps.h"
 
 namespace ravelo::bench {
 namespace {

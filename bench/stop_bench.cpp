@@ -6,11 +6,13 @@
 
 #include "bench_support.h"
 #include "config/client_config.h"
+#include "main/state/settings_request.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "recorder/capture/capture_command.h"
 #include "recorder/session/session.h"
+#include "session_steps.h"
 
 namespace ravelo::bench {
 namespace {
@@ -21,7 +23,7 @@ constexpr int fake_finish_ms = 500;
 // FFmpeg run directly with the recording's command line (and no guardian
 // process in between): the time from "q" to its exit.
 Millis direct_q_to_exit(const ClientConfig& config, int record_ms) {
-  const CaptureCommand command = capture_command(config, platform::unix_seconds_now());
+  const CaptureCommand command = capture_command(recording_request(config), platform::unix_seconds_now());
   platform::SpawnOptions options;
   options.in = platform::Stdio::piped;
   options.out = platform::Stdio::null;

@@ -9,7 +9,6 @@
 
 #include "platform/error.h"
 #include "platform/fs.h"
-#include "recorder/sound/audio_devices.h"
 
 namespace ravelo {
 
@@ -20,7 +19,7 @@ struct ClientConfig {
   std::string ffmpeg_path;
   std::uint32_t fps = 60;
   std::string quality;
-  std::string audio_input;
+  std::string audio_input;  // empty: the first device the listing names
   // "Automatisch", "libx264" or a hardware encoder's FFmpeg name; optional
   // in the file, so older files read as "Automatisch".
   std::string encoder = "Automatisch";
@@ -44,11 +43,9 @@ struct ClientConfig {
 
 std::optional<std::string> known_folder(platform::KnownFolder folder);
 
-// Defaults. Side effects: creates the default output folder and runs one
-// FFmpeg device listing with the program "ffmpeg".
+// Defaults. Side effect: creates the default output folder. No device is
+// named: the window takes the first one listed.
 ClientConfig default_config();
-// The same, with the listing run by `list_devices`.
-ClientConfig default_config(const DeviceLister& list_devices);
 
 std::string config_to_json(const ClientConfig& config);
 

@@ -1,11 +1,9 @@
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "config/client_config.h"
 #include "platform/fs.h"
 #include "platform/text.h"
-#include "recorder/sound/audio_devices.h"
 
 namespace ravelo {
 
@@ -14,10 +12,6 @@ std::optional<std::string> known_folder(platform::KnownFolder folder) {
 }
 
 ClientConfig default_config() {
-  return default_config([](std::string_view program) { return list_audio_devices(program); });
-}
-
-ClientConfig default_config(const DeviceLister& list_devices) {
   const std::string base =
       ravelo::known_folder(platform::KnownFolder::videos)
           .or_else([] { return ravelo::known_folder(platform::KnownFolder::profile); })
@@ -31,9 +25,6 @@ ClientConfig default_config(const DeviceLister& list_devices) {
   config.ffmpeg_path = "ffmpeg";
   config.fps = 60;
   config.quality = "Mittel";
-  // No configured program is known yet, so discovery always asks "ffmpeg".
-  const std::vector<AudioDevice> devices = list_devices("ffmpeg");
-  config.audio_input = devices.empty() ? "default" : devices.front().name;
   return config;
 }
 

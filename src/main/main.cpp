@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "main/state/app_state.h"
 #include "main/state/background_actions.h"
@@ -8,6 +9,7 @@
 #include "main/window/region_overlay.h"
 #include "main/state/settings_saving.h"
 #include "main/panels/update.h"
+#include "main/toolkit/item_log.h"
 #include "main/toolkit/widgets.h"
 #include "main/window/window.h"
 #include "platform/console_events.h"
@@ -25,14 +27,20 @@ constexpr WindowOptions main_window{
 void run_frames(Window& window, AppState& state) {
   std::string title = main_window.title;
   bool woken_by_event = true;  // the first frame
+  // Collected only for the end-to-end checks' item log.
+  std::optional<ItemLog> item_log = ItemLog::from_environment();
+  std::vector<DrawnItem> drawn;
   while (!window.close_requested() && !platform::console_end_requested()) {
     const FrameInput input = window.take_input();
     window.begin_frame();
     state.monitors = window.monitors();
-    Ui ui(window.text_styles());
+    drawn.clear();
+    Ui ui(window.text_styles(), item_log ? &drawn : nullptr);
     Frame frame{input, ui, std::nullopt, woken_by_event, title};
     update(state, frame);
     window.end_frame();
+    // A failed write is tried again with the next change; the window goes on.
+    if (item_log) (void)item_log->record_frame(drawn);
     if (frame.title != title) {
       title = frame.title;
       window.set_title(title);

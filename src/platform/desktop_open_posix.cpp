@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "platform/desktop_open.h"
-#include "platform/process.h"
+#include "platform/child.h"
 
 namespace ravelo::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/pipe_end.h"
 
 // Ownership of a pipe end; reading, writing and closing are the platform's.
 namespace ravelo::platform {

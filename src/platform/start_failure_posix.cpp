@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/process.h"
+#include "platform/this_process.h"
 
 namespace ravelo::platform {
 

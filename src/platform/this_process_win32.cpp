@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/this_process.h"
 #include "platform/win32_support.h"
 
 namespace ravelo::platform {

@@ -279,7 +279,8 @@ TEST_F(ReadWithRealDefaults, MissingMembersComeFromDefaultConfig) {
   EXPECT_EQ(read->ffmpeg_path, "ffmpeg");
   EXPECT_EQ(read->fps, 30u);
   EXPECT_EQ(read->quality, "Hoch");
-  EXPECT_FALSE(read->audio_input.empty());
+  // None named: the window takes the first device its listing finds.
+  EXPECT_EQ(read->audio_input, "");
 }
 
 TEST_F(ReadWithRealDefaults, DefaultsAreBuiltEvenWhenNothingIsMissing) {

@@ -8,7 +8,7 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "recorder/sound/audio_devices.h"
+#include "test_support.h"
 #include "user_folders.h"
 
 namespace ravelo {
@@ -28,10 +28,8 @@ TEST_F(DefaultConfig, HoldsTheDefaultsAndCreatesTheOutputFolder) {
   EXPECT_EQ(config.ffmpeg_path, "ffmpeg");
   EXPECT_EQ(config.fps, 60u);
   EXPECT_EQ(config.quality, "Mittel");
-  // The first device the listing of "ffmpeg" reports (the test sound server
-  // offers at least one), or "default" where nothing is found.
-  const std::vector<AudioDevice> devices = list_audio_devices("ffmpeg");
-  EXPECT_EQ(config.audio_input, devices.empty() ? "default" : devices.front().name);
+  // None named: the window takes the first device its listing finds.
+  EXPECT_EQ(config.audio_input, "");
 }
 
 TEST_F(DefaultConfig, LeavesAnExistingOutputFolderAlone) {
@@ -54,14 +52,22 @@ TEST_F(DefaultConfig, IgnoresAnOutputFolderThatCannotBeCreated) {
   EXPECT_EQ(testing::read_file_bytes(folders_.default_output_dir()), "not a folder");
 }
 
-TEST_F(DefaultConfig, AudioInputIsDefaultWhenFfmpegCannotStart) {
-  const std::string beside = platform::join_path(
-      platform::executable_dir(), std::string("ffmpeg") + platform::executable_suffix);
-  if (platform::path_exists(beside))
-    GTEST_SKIP() << "an ffmpeg stands beside the tests: " << beside;
-  const testing::EnvGuard path("PATH", folders_.scratch().file("empty"));
+// The defaults are made while the settings load, before the window is up:
+// they must never wait on FFmpeg.
+TEST_F(DefaultConfig, RunsNoFfmpeg) {
+  // The fake FFmpeg as the only "ffmpeg" on PATH, noting every run.
+  const std::string bin = folders_.scratch().file("bin");
+  testing::make_folder(bin);
+  std::filesystem::copy_file(std::filesystem::u8path(testing::fake_ffmpeg_path()),
+                             std::filesystem::u8path(platform::join_path(
+                                 bin, std::string("ffmpeg") + platform::executable_suffix)));
+  const std::string runs = folders_.scratch().file("runs.log");
+  const testing::EnvGuard log("FAKE_FFMPEG_RUN_LOG", runs);
+  const testing::EnvGuard path("PATH", bin);
+  ASSERT_TRUE(platform::find_program("ffmpeg"));
 
-  EXPECT_EQ(default_config().audio_input, "default");
+  EXPECT_EQ(default_config().audio_input, "");
+  EXPECT_FALSE(platform::path_exists(runs));
 }
 
 // Linux resolves every folder from HOME; without it nothing resolves. The

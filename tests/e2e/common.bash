@@ -1,6 +1,6 @@
-# Sourced by the end-to-end scripts: counting checks, waiting, the keys and
-# the checks both platforms share, the services. (Not a *.sh: the test
-# script runs every one of those.)
+# Sourced by preamble.bash for the end-to-end scripts: counting checks,
+# waiting, the keys, the clicks by name and the checks both platforms share,
+# the services. (Not a *.sh: the test script runs every one of those.)
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/services.sh
@@ -142,14 +142,74 @@ one_error_line() {
   [ "$(wc -l <<<"$lines")" -eq 1 ] && grep -q '^Error: .' <<<"$lines" && [ ! -s "$1" ]
 }
 
+# run_helper NAME ARGS...: a helper program of the build ($bin), under wine
+# for the Windows build.
+run_helper() {
+  local name="$1"
+  shift
+  if [ "${e2e_platform:-linux}" = windows ]; then
+    (cd "$bin" && timeout 120 wine "./$name.exe" "$@")
+  else
+    "$bin/$name" "$@"
+  fi
+}
+
+# config_has_every_member FILE: the file holds the members the program
+# writes for its defaults (default_config_json), no more and no fewer.
 config_has_every_member() {
-  python3 - "$1" <<'PY'
+  local defaults
+  defaults=$(run_helper default_config_json) || return 1
+  python3 - "$1" "$defaults" <<'PY'
 import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     config = json.load(f)
-sys.exit(sorted(config) != sorted([
-    "output_dir", "ffmpeg_path", "fps", "quality", "audio_input", "encoder", "hotkey",
-    "pause_hotkey", "countdown_seconds", "capture_area", "capture_monitor", "capture_window",
-    "capture_region", "draw_mouse", "sound", "system_audio_input", "separate_tracks"]))
+members = json.loads(sys.argv[2])
+if not members or sorted(config) != sorted(members):
+    print("# members", sorted(config), "where the program writes", sorted(members))
+    sys.exit(1)
 PY
 }
+
+# --- Controls by their names. The program under test writes the items of
+# the frame on screen to $item_log (RAVELO_ITEM_LOG, set by preamble.bash;
+# the format is in src/main/toolkit/item_log.h); its window is $window.
+# Labels match exactly; KIND (button, choice, combo, list-item, header,
+# field, text, ...) narrows the match, and N takes the Nth match in drawing
+# order where a label still shows more than once.
+
+# Before a program starts: the log of the one before is not its own.
+forget_items() { rm -f "$item_log"; }
+
+# item_rect LABEL [KIND [N]]: "LEFT TOP RIGHT BOTTOM" in window pixels.
+item_rect() { python3 "$e2e_dir/items.py" rect "$item_log" "$@"; }
+
+# wait_for_item LABEL [KIND [N]]: until the one item is drawn, for a generous
+# minute; if it never is, says which items are there (at once when several
+# match).
+wait_for_item() {
+  local i code
+  for i in $(seq 1 600); do
+    item_rect "$@" >/dev/null 2>&1
+    code=$?
+    [ "$code" -eq 0 ] && return 0
+    [ "$code" -eq 2 ] && break
+    sleep 0.1
+  done
+  echo "# $(item_rect "$@" 2>&1 >/dev/null)"
+  return 1
+}
+
+# click_at X Y: a click of the primary button in the window.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# click_item LABEL [KIND [N]]: waits for the item and clicks its centre.
+click_item() {
+  wait_for_item "$@" || return 1
+  local left top right bottom
+  read -r left top right bottom <<<"$(item_rect "$@")"
+  click_at $(((left + right) / 2)) $(((top + bottom) / 2))
+}
+
+# wait_for_drawn_size WIDTH HEIGHT: a frame of that size is on screen.
+drawn_size_is() { [ "$(python3 "$e2e_dir/items.py" size "$item_log" 2>/dev/null)" = "$1 $2" ]; }
+wait_for_drawn_size() { wait_for 60 drawn_size_is "$@"; }

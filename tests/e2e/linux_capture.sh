@@ -6,18 +6,8 @@
 # (record_for); the files are judged by their frames and sound.
 #
 # Usage: tests/e2e/linux_capture.sh BUILD_DIR   (or the repository root)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: linux_capture.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/record_for" ] || build="$build/build"
-bin="$build/bin"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" linux "$@"
 # Always servers of its own: the screen size and the sinks are part of the test.
 unset DISPLAY PULSE_SERVER
 RAVELO_SCREEN=1920x1080x24 start_services "$work/services"
@@ -170,6 +160,7 @@ cat >"$config" <<JSON
 { "output_dir": "$work/out", "capture_area": "region", "capture_region": "0,0,100,100",
   "sound": "none" }
 JSON
+forget_items
 (cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" "$bin/ravelo" >"$work/ravelo.out" 2>&1) &
 pid=$!
 helpers+=("$pid")
@@ -186,9 +177,10 @@ save_by_recording() {
   ctrl_r
   sleep 1
 }
-# "Aufziehen" stands right of the region field (window pixels at scale 1).
-click_aufziehen() { xdotool mousemove --window "$window" 450 193 click 1; }
+# "Aufziehen" stands right of the region field.
+click_aufziehen() { click_item Aufziehen button; }
 
+wait_for_item Aufziehen button
 import -window root "$shots/linux-capture-region-rows.png"
 click_aufziehen
 check "Aufziehen opens the overlay" wait_for 10 overlay_open

@@ -8,19 +8,10 @@
 # Screenshots go to BUILD_DIR/screenshots.
 #
 # Usage: tests/e2e/linux_hotkey.sh BUILD_DIR   (or the repository root)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: linux_hotkey.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/ravelo" ] || build="$build/build"
-ravelo="$build/bin/ravelo"
-holder_program="$build/bin/hotkey_holder"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" linux "$@"
+ravelo="$bin/ravelo"
+holder_program="$bin/hotkey_holder"
 use_services "$work/services"
 others=()
 end_others() {
@@ -47,6 +38,7 @@ start_ravelo() {
 { "output_dir": "$home/Videos/Ravelo", "ffmpeg_path": "ffmpeg", "fps": $2,
   "quality": "$3", "audio_input": "default", "countdown_seconds": $4 }
 JSON
+  forget_items
   (cd "$work" && exec env HOME="$home" PATH="$work/bin:$PATH" "$ravelo" \
      >"$home.out" 2>"$home.err") &
   pid=$!
@@ -109,8 +101,9 @@ check "the recording has H.264 video and AAC audio" test "$codecs" = "aac h264 "
 sleep 0.5
 import -window root "$shots/recent-recordings.png"
 
-# "Ordner öffnen" beside the last file (below the status line).
-xdotool mousemove --window "$window" 137 435 click 1
+# "Ordner öffnen" beside the last file (below the status line), the first
+# of two: the list of recent recordings has one too.
+check "the button Ordner öffnen is clicked" click_item "Ordner öffnen" button 1
 args_written() { [ -s "$work/xdg-open.args" ]; }
 check "Ordner öffnen runs xdg-open" wait_for 5 args_written
 check "xdg-open gets the recording's folder" \

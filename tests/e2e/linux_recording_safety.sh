@@ -6,18 +6,9 @@
 # BUILD_DIR/screenshots.
 #
 # Usage: tests/e2e/linux_recording_safety.sh BUILD_DIR   (or the repository root)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: linux_recording_safety.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/ravelo" ] || build="$build/build"
-ravelo="$build/bin/ravelo"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" linux "$@"
+ravelo="$bin/ravelo"
 use_services "$work/services"
 mounted=""
 end_all() {

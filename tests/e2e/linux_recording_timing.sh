@@ -6,17 +6,8 @@
 # file of that rate and duration. Real FFmpeg, Xvfb, PulseAudio.
 #
 # Usage: tests/e2e/linux_recording_timing.sh BUILD_DIR   (or the repository root)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: linux_recording_timing.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/ravelo" ] || build="$build/build"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" linux "$@"
 # shellcheck source=recording.bash
 source "$here/recording.bash"
 use_services "$work/services"

@@ -4,18 +4,9 @@
 # the X server delivers a user's. Screenshots go to BUILD_DIR/screenshots.
 #
 # Usage: tests/e2e/linux_window.sh BUILD_DIR   (or the repository root)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: linux_window.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/ravelo" ] || build="$build/build"
-ravelo="$build/bin/ravelo"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" linux "$@"
+ravelo="$bin/ravelo"
 use_services "$work/services"
 trap 'end_program_and_services; rm -rf "$work"' EXIT
 
@@ -23,6 +14,7 @@ trap 'end_program_and_services; rm -rf "$work"' EXIT
 start_ravelo() {
   local home="$1"
   mkdir -p "$home"
+  forget_items
   (cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_VIDEOS_DIR HOME="$home" "$ravelo" \
      >"$home.out" 2>"$home.err") &
   pid=$!
@@ -45,7 +37,7 @@ close_and_wait() {
 fake_ffmpeg_config() {
   mkdir -p "$1/.config/ravelo"
   cat >"$1/.config/ravelo/config.json" <<JSON
-{ "output_dir": "$1/out", "ffmpeg_path": "$build/bin/fake_ffmpeg", "fps": 30,
+{ "output_dir": "$1/out", "ffmpeg_path": "$bin/fake_ffmpeg", "fps": 30,
   "quality": "Mittel", "audio_input": "default" }
 JSON
 }
@@ -179,6 +171,7 @@ check "after the fd check closing exits with 0" test "$exit_code" = 0
 home="$work/home-hanging"
 fake_ffmpeg_config "$home"
 export FAKE_FFMPEG_SLEEP_MS=600000 FAKE_FFMPEG_HEARTBEAT_FILE="$work/hang-beat"
+forget_items
 (cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" "$ravelo" >"$home.out" 2>"$home.err") &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
@@ -245,14 +238,13 @@ stored_fps_is() {
   python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["fps"] != int(sys.argv[2]))' \
     "$home/.config/ravelo/config.json" "$1" 2>/dev/null
 }
-# Onto the frame rate choice "30".
-xdotool mousemove --window "$window" 132 193 click 1
+check "the frame rate choice 30 is clicked" click_item 30 choice
 check "a changed setting is saved within a second" wait_for 1 stored_fps_is 30
 xdotool windowsize --sync "$window" 680 520
-sleep 0.5
-# Onto the "Erweitert" header.
-xdotool mousemove --window "$window" 60 369 click 1
-sleep 0.5
+check "the window is drawn at the minimum size" wait_for_drawn_size 680 520
+check "the header Erweitert is clicked" click_item Erweitert header
+check "Erweitert opens: its FFmpeg row shows" wait_for_item "FFmpeg:" text
+# The pointer off the controls, so none is drawn hovered.
 xdotool mousemove --window "$window" 400 500
 sleep 0.5
 import -window root "$shots/texts-minimum-size.png"

@@ -7,17 +7,8 @@
 # was installed before. Screenshots go to BUILD_DIR/screenshots.
 #
 # Usage: tests/e2e/package_linux.sh BUILD_DIR   (or the repository root)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: package_linux.sh BUILD_DIR}" && pwd)
-[ -d "$build/packages" ] || build="$build/build"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" linux "$@"
 use_services "$work/services"
 
 SUDO=""

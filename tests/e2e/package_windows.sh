@@ -7,17 +7,8 @@
 #
 # Usage: tests/e2e/package_windows.sh BUILD_DIR   (the Windows build folder;
 # the repository root stands for its build-win folder)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: package_windows.sh BUILD_DIR}" && pwd)
-[ -d "$build/packages" ] || build="$build/build-win"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" windows "$@"
 trap 'rm -rf "$work"' EXIT
 
 shopt -s nullglob

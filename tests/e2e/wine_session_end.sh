@@ -9,18 +9,8 @@
 #
 # Usage: tests/e2e/wine_session_end.sh BUILD_DIR   (the Windows build
 # folder; the repository root stands for its build-win folder)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: wine_session_end.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/ravelo.exe" ] || build="$build/build-win"
-bin="$build/bin"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" windows "$@"
 
 start_own_wine "$work"
 user_dir=$(dirname "$(echo "$WINEPREFIX"/drive_c/users/*/AppData)")

@@ -7,17 +7,8 @@
 #
 # Usage: tests/e2e/wine_start_failure.sh BUILD_DIR   (the Windows build
 # folder; the repository root stands for its build-win folder)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: wine_start_failure.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/platform_test_driver.exe" ] || build="$build/build-win"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" windows "$@"
 
 start_own_wine "$work"
 

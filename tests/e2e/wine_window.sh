@@ -6,22 +6,9 @@
 #
 # Usage: tests/e2e/wine_window.sh BUILD_DIR   (the Windows build folder; the
 # repository root stands for its build-win folder)
-set -uo pipefail
-
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:?usage: wine_window.sh BUILD_DIR}" && pwd)
-[ -e "$build/bin/ravelo.exe" ] || build="$build/build-win"
-bin="$build/bin"
-shots="$build/screenshots"
-mkdir -p "$shots"
-work=$(mktemp -d)
-
-# shellcheck source=common.bash
-source "$here/common.bash"
-# shellcheck source=../../scripts/wine.sh
-source "$here/../../scripts/wine.sh"
-use_services "$work/services"
-trap 'end_program_and_services; stop_wine; rm -rf "$work"' EXIT
+# shellcheck source=preamble.bash
+source "$(dirname "${BASH_SOURCE[0]}")/preamble.bash" windows "$@"
+start_own_wine "$work"
 
 # The processes of this prefix whose command line matches the pattern
 # (other programs of the machine lack this prefix in their environment).
@@ -37,12 +24,6 @@ our_ffmpeg() { ours_named '(^|[\\/])ffmpeg(\.exe)? '; }
 no_ffmpeg_left() { [ -z "$(our_ffmpeg)" ]; }
 has_ffmpeg() { [ -n "$(our_ffmpeg)" ]; }
 
-unset WINEPREFIX  # never the caller's prefix, also not in stop_wine
-if ! start_wine "$work/wine"; then
-  check "a wine prefix of its own" false
-  finish_checks
-  exit
-fi
 roaming=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
 config="$roaming/ravelo/config.json"
 
@@ -56,6 +37,7 @@ check "without a display stderr holds one Error: line" \
 sed 's/^/# /' "$work/nodisplay.err"
 
 # --- start, Ctrl+R, FFmpeg ends by itself, close
+forget_items
 (cd "$bin" && exec timeout 300 wine ./ravelo.exe >"$work/ravelo.out" 2>"$work/ravelo.err") &
 pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
@@ -101,6 +83,7 @@ record_through_window() {  # NAME SIZE MEMBERS
 { "fps": 60, "quality": "Niedrig", "sound": "none", $3 }
 JSON
   rm -f "$videos"/*.mp4
+  forget_items
   (cd "$bin" && exec timeout 120 wine ./ravelo.exe >"$work/$1.out" 2>"$work/$1.err") &
   pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
@@ -136,6 +119,7 @@ rm -f "$videos"/*.mp4
 # window drawn and searching, then it says FFmpeg does not answer; a slow
 # stop shows the saving state, and a close meanwhile keeps the finished file
 start_with_fake() {
+  forget_items
   (cd "$bin" && exec timeout 300 wine ./ravelo.exe >"$work/ravelo.out" 2>"$work/ravelo.err") &
   pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
@@ -198,11 +182,12 @@ check "the preset measurement is kept beside the configuration" wait_for 30 meas
 check "the hardware trial is kept too" grep -q h264_nvenc "$cache"
 sleep 1
 import -window root "$shots/wine-adjusted-preset.png"
-# "Erweitert", then the encoder row's list (the first row in it).
-xdotool mousemove --window "$window" 60 379 click 1
-sleep 1
-xdotool mousemove --window "$window" 300 404 click 1
-sleep 1
+# "Erweitert", then the encoder row's list.
+check "the header Erweitert is clicked" click_item Erweitert header
+check "the encoder list is clicked open" click_item "##encoder" combo
+check "the encoder list offers NVENC, which passed its trial" wait_for_item "NVIDIA NVENC" list-item
+check "the list does not offer Quick Sync, which failed it" \
+  test "$(item_rect "Intel Quick Sync" list-item 2>/dev/null)" = ""
 import -window root "$shots/wine-encoder-row.png"
 close_and_reap
 unset FAKE_FFMPEG_MODE FAKE_FFMPEG_ENCODERS FAKE_FFMPEG_WORKING_ENCODERS FAKE_FFMPEG_PRESET_SPEEDS
@@ -213,6 +198,7 @@ check "closing after the measurement exits with 0" test "$exit_code" = 0
 # hands a registered combination to the program's hotkey window. (Ctrl+Alt+F
 # keys are the X server's console switches, not keys for wine.)
 printf '{ "hotkey": "Ctrl+Alt+K" }' >"$config"
+forget_items
 (cd "$bin" && exec timeout 300 wine ./ravelo.exe >"$work/hotkey.out" 2>"$work/hotkey.err") &
 pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)

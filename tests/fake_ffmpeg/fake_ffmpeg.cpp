@@ -343,7 +343,13 @@ void start_holder(const std::string& heartbeat_file) {
   platform::unset_env("FAKE_FFMPEG_RUN_LOG");
   const std::string self = platform::join_path(platform::executable_dir(), "fake_ffmpeg");
   const std::vector<std::string> args = {"-version"};
-  (void)platform::Child::spawn(self, args, platform::SpawnOptions{});
+  if (!platform::Child::spawn(self, args, platform::SpawnOptions{})) return;
+  // This process exits only once the holder lives (its first beat), so a
+  // test never takes a holder that has not started yet for one that ended.
+  const auto give_up = Clock::now() + std::chrono::seconds(60);
+  while (platform::file_length(heartbeat_file).value_or(0) == 0 && Clock::now() < give_up) {
+    platform::sleep_ms(10);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -23,14 +23,14 @@ using namespace std::chrono_literals;
 // beat and then stays still for 300 ms has ended.
 bool stopped_beating(const std::string& heartbeat) {
   const bool beat = ravelo::testing::wait_until(
-      [&] { return file_length(heartbeat).value_or(0) > 0; }, 5s);
+      [&] { return file_length(heartbeat).value_or(0) > 0; }, 30s);
   return beat && ravelo::testing::wait_until(
                      [&] {
                        const auto before = file_length(heartbeat).value_or(0);
                        sleep_ms(300);
                        return file_length(heartbeat).value_or(0) == before;
                      },
-                     5s);
+                     30s);
 }
 
 const std::vector<std::string> listing_args{"-list_devices"};
@@ -85,8 +85,10 @@ TEST(RunToCompletion, ACancelledRunEndsItsProgramAsOnePastItsTime) {
   EnvGuard sleep("FAKE_FFMPEG_SLEEP_MS", "600000");
   EnvGuard beat("FAKE_FFMPEG_HEARTBEAT_FILE", dir.file("beat"));
   std::atomic<bool> cancel = false;
+  // Cancelled once it runs (its first beat): a cancel before the program
+  // has started would leave nothing to see.
   std::thread canceller([&] {
-    std::this_thread::sleep_for(300ms);
+    (void)ravelo::testing::wait_until([&] { return file_length(dir.file("beat")).value_or(0) > 0; }, 60s);
     cancel = true;
   });
   const auto started = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/client_config.h"
+#include "main/state/settings_request.h"
 #include "recorder/capture/capture_command.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   config.audio_input = argv[3];
   config.output_dir = argv[4];
   config.ffmpeg_path = argc > 5 ? argv[5] : "ffmpeg";
-  const auto command = ravelo::capture_command(config, static_cast<std::uint64_t>(std::time(nullptr)));
+  const auto command = ravelo::capture_command(recording_request(config), static_cast<std::uint64_t>(std::time(nullptr)));
   std::printf("%s\n", command.program.c_str());
   for (const auto& argument : command.arguments) std::printf("%s\n", argument.c_str());
   return 0;

@@ -6,13 +6,9 @@ namespace ravelo {
 
 AppState build_app_state() {
   AppState state;
-  // The defaults without their device listing, which runs in the background
-  // once the window is up; an empty device marks "take the first listed".
-  StoredConfig stored = read_stored_config([] {
-    ClientConfig defaults = default_config([](std::string_view) { return std::vector<AudioDevice>{}; });
-    defaults.audio_input.clear();
-    return defaults;
-  });
+  // The device listing runs in the background once the window is up; an
+  // empty device marks "take the first listed".
+  StoredConfig stored = read_stored_config([] { return default_config(); });
   state.config = std::move(stored.config);
   if (state.config.audio_input.empty()) {
     state.config.audio_input = "default";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/config_storage.h"
+#include "main/state/settings_request.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -16,7 +17,7 @@ namespace ravelo {
 namespace {
 
 std::string configured_program(const AppState& state) {
-  return std::string(text::trim_whitespace(state.config.ffmpeg_path));
+  return ffmpeg_program(state.config);
 }
 
 struct Surveyed {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "main/state/app_state.h"
+#include "main/state/settings_request.h"
 #include "main/toolkit/widgets.h"
 #include "platform/text.h"
 #include "recorder/ffmpeg/capture_backend.h"
@@ -14,7 +15,7 @@ namespace ravelo {
 namespace {
 
 std::string key_of(const AppState& state, const std::vector<SourceMeter>& sources) {
-  std::string key(text::trim_whitespace(state.config.ffmpeg_path));
+  std::string key = ffmpeg_program(state.config);
   for (const SourceMeter& s : sources) key += '\n' + s.device;
   return key;
 }
@@ -60,7 +61,7 @@ void replace_helpers(AppState& state, std::vector<SourceMeter> wanted) {
   std::vector<std::string> devices;
   for (const SourceMeter& source : state.meters.sources) devices.push_back(source.device);
   state.runner->submit([&state, key = state.meters.started_for, devices = std::move(devices),
-                        program = std::string(text::trim_whitespace(state.config.ffmpeg_path))]()
+                        program = ffmpeg_program(state.config)]()
                            -> BackgroundRunner::Result {
     const CaptureBackend backend = current_capture_backend();
     std::vector<Result<LevelMeter>> started;
@@ -77,7 +78,7 @@ void replace_helpers(AppState& state, std::vector<SourceMeter> wanted) {
 
 std::vector<SourceMeter> chosen_sources(const AppState& state) {
   const CaptureBackend backend = current_capture_backend();
-  const SoundChoice choice = sound_choice(state.config, backend, true);
+  const SoundChoice choice = sound_choice(state.config, backend);
   std::vector<SourceMeter> sources;
   const auto add = [&sources](std::string label, std::string device, bool system_sound) {
     SourceMeter source;
@@ -104,7 +105,7 @@ void keep_meters_current(AppState& state, platform::MonoTime now) {
   std::vector<SourceMeter> wanted = chosen_sources(state);
   // From the start on, where a device may have one reader only.
   if ((recording || state.starting) && !current_capture_backend().sound_shared) wanted.clear();
-  if (state.answered_program != state.config.ffmpeg_path) wanted.clear();
+  if (state.answered_program != ffmpeg_program(state.config)) wanted.clear();
   const std::string key = key_of(state, wanted);
   if (key != meters.started_for) {
     meters.started_for = key;

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "main/state/app_state.h"
-#include "main/panels/update.h"
+#include "main/state/frame.h"
 
 namespace ravelo {
 

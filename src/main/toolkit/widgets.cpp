@@ -126,7 +126,7 @@ void Ui::end_framed_group() {
 bool Ui::begin_collapsing_section(const char* title) {
   note_glyphs(title);
   const bool open = ImGui::CollapsingHeader(title);
-  note_item(title, ImGui::GetItemID());
+  note_item(ItemKind::header, title, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());
   if (open) ImGui::Indent();
   return open;
@@ -153,7 +153,7 @@ void Ui::text(std::string_view text) {
   const std::string_view shown = drawable(text);
   note_glyphs(shown);
   ImGui::TextUnformatted(shown.data(), end_of(shown));
-  note_item(text, 0);
+  note_item(ItemKind::text, text, 0);
 }
 
 void Ui::heading(std::string_view text) {
@@ -205,7 +205,7 @@ bool Ui::selectable(const char* label, bool selected) {
   const ImVec2 size(ImGui::CalcTextSize(label).x, 0.0f);
   note_glyphs(label);
   const bool clicked = ImGui::Selectable(label, selected, 0, size);
-  note_item(label, ImGui::GetItemID());
+  note_item(ItemKind::choice, label, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
@@ -245,7 +245,7 @@ std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
         clicked = i;
       }
       if (selected) ImGui::SetItemDefaultFocus();
-      note_item(item, ImGui::GetItemID());
+      note_item(ItemKind::list_item, item, ImGui::GetItemID());
       const std::string_view shown = drawable(item);
       ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), shown.data(),
                                           end_of(shown));
@@ -259,11 +259,12 @@ std::optional<std::size_t> Ui::combo(const char* id, std::string_view current,
     // The box clips the text: what shows is what fits before the arrow.
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    note_rect(current, 0, min.x, min.y,
+    note_rect(ItemKind::text, current, 0, min.x, min.y,
               std::min(max.x, frame.x + width - ImGui::GetFrameHeight()), max.y);
     ImGui::EndComboPreview();
   }
-  note_rect(id, combo_id, frame.x, frame.y, frame.x + width, frame.y + ImGui::GetFrameHeight());
+  note_rect(ItemKind::combo, id, combo_id, frame.x, frame.y, frame.x + width,
+            frame.y + ImGui::GetFrameHeight());
   note_tab_stop(combo_id);
   return clicked;
 }
@@ -273,7 +274,7 @@ bool Ui::text_field(const char* id, std::string& value, float width) {
       std::max(ImGui::GetFrameHeight(), std::min(points(width), room_on_line())));
   const bool changed = ImGui::InputText(id, &value);
   note_glyphs(value);
-  note_item(id, ImGui::GetItemID());
+  note_item(ItemKind::field, id, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID(), true);
   return changed;
 }
@@ -281,7 +282,7 @@ bool Ui::text_field(const char* id, std::string& value, float width) {
 bool Ui::button(const char* caption) {
   note_glyphs(caption);
   const bool clicked = ImGui::Button(caption);
-  note_item(caption, ImGui::GetItemID());
+  note_item(ItemKind::button, caption, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
@@ -295,7 +296,7 @@ void Ui::level_bar(std::string_view caption, float fraction, float width) {
   const float pixels = std::max(1.0f, std::floor(shown));
   const float filled = std::round(std::clamp(fraction, 0.0f, 1.0f) * pixels) / pixels;
   ImGui::ProgressBar(filled, ImVec2(shown, ImGui::GetFrameHeight()), text.c_str());
-  note_item(caption, 0);
+  note_item(ItemKind::bar, caption, 0);
 }
 
 void Ui::text_box(const char* id, std::string_view text, int max_lines) {
@@ -310,7 +311,7 @@ void Ui::text_box(const char* id, std::string_view text, int max_lines) {
   note_glyphs(shown);
   ImGui::InputTextMultiline(id, &shown, ImVec2(-FLT_MIN, height), ImGuiInputTextFlags_ReadOnly);
   ImGui::PopFont();
-  note_item(shown, ImGui::GetItemID());
+  note_item(ItemKind::text_box, shown, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID(), true);
 }
 
@@ -324,7 +325,7 @@ bool Ui::big_button(const char* caption, const char* id, bool enabled, bool aler
   if (alert) ImGui::PopStyleColor(3);
   ImGui::EndDisabled();
   ImGui::PopFont();
-  note_item(caption, ImGui::GetItemID());
+  note_item(ItemKind::button, caption, ImGui::GetItemID());
   note_tab_stop(ImGui::GetItemID());
   return clicked;
 }
@@ -335,17 +336,17 @@ void Ui::note_tab_stop(unsigned id, bool text_field) {
 
 void Ui::move_keyboard_focus(int steps) { ravelo::move_keyboard_focus(tab_stops_, steps); }
 
-void Ui::note_item(std::string_view text, unsigned id) {
+void Ui::note_item(ItemKind kind, std::string_view text, unsigned id) {
   if (!drawn_) return;
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();
-  note_rect(text, id, min.x, min.y, max.x, max.y);
+  note_rect(kind, text, id, min.x, min.y, max.x, max.y);
 }
 
-void Ui::note_rect(std::string_view text, unsigned id, float min_x, float min_y, float max_x,
-                   float max_y) {
+void Ui::note_rect(ItemKind kind, std::string_view text, unsigned id, float min_x, float min_y,
+                   float max_x, float max_y) {
   if (!drawn_) return;
-  drawn_->push_back(DrawnItem{std::string(text), id, min_x, min_y, max_x, max_y});
+  drawn_->push_back(DrawnItem{std::string(text), id, min_x, min_y, max_x, max_y, kind});
 }
 
 }  // namespace ravelo

@@ -12,12 +12,16 @@
 
 namespace ravelo {
 
+// What a drawn item is, for tests that look for a control of one kind.
+enum class ItemKind { text, button, choice, combo, list_item, header, field, text_box, bar };
+
 // Where a widget or a text landed in this frame (pixels), so that tests can
 // aim the mouse and check the arrangement.
 struct DrawnItem {
   std::string text;  // the text shown, or a field's identifier
   unsigned id = 0;   // the toolkit's identifier of an interactive widget, else 0
   float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  ItemKind kind = ItemKind::text;
 };
 
 // The window's vocabulary (panels, groups, rows, labels, choices, fields,
@@ -153,10 +157,10 @@ class Ui {
   void note_glyphs(std::string_view text) const;
   // Room left on the current line up to the region's right edge (pixels).
   float room_on_line() const;
-  void note_item(std::string_view text, unsigned id);
+  void note_item(ItemKind kind, std::string_view text, unsigned id);
   void note_tab_stop(unsigned id, bool text_field = false);
-  void note_rect(std::string_view text, unsigned id, float min_x, float min_y, float max_x,
-                 float max_y);
+  void note_rect(ItemKind kind, std::string_view text, unsigned id, float min_x, float min_y,
+                 float max_x, float max_y);
 
   const TextStyles& styles_;
   std::vector<DrawnItem>* drawn_;

@@ -32,7 +32,7 @@ void Ui::alert_dot() {
   ImGui::Dummy(ImVec2(size, size));
   ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + size / 2, text_top + size / 2),
                                               size * 0.35f, ImGui::GetColorU32(alert_red));
-  note_item("●", 0);
+  note_item(ItemKind::text, "●", 0);
   ImGui::SameLine();
 }
 

@@ -12,7 +12,7 @@
 #include "main/toolkit/frame_fingerprint.h"
 #include "main/toolkit/keyboard_navigation.h"
 #include "main/window/window_icon.h"
-#include "platform/process.h"
+#include "platform/this_process.h"
 
 namespace ravelo {
 namespace {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/desktop_windows.h"
+#include "platform/run_to_completion.h"
+#include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {
 namespace {
-
-std::string trimmed(std::string_view text) { return std::string(text::trim_whitespace(text)); }
 
 Result<ScreenRect> rect_member(std::string_view text, std::string_view what) {
   if (auto rect = parse_screen_rect(text)) return *rect;
@@ -16,31 +15,31 @@ Result<ScreenRect> rect_member(std::string_view text, std::string_view what) {
                     "“ ist ungültig (erwartet: X,Y,Breite,Höhe)."));
 }
 
-Result<CaptureArea> area_of(const ClientConfig& config, const DesktopFacts& facts) {
+Result<CaptureArea> area_of(const RecordingRequest& request, const DesktopFacts& facts) {
   CaptureArea area;
-  area.kind = area_kind(config.capture_area);
-  area.draw_mouse = config.draw_mouse;
+  area.kind = request.area;
+  area.draw_mouse = request.draw_mouse;
   switch (area.kind) {
     case AreaKind::desktop:
       break;
     case AreaKind::monitor: {
-      auto rect = rect_member(config.capture_monitor, "Der Bildschirm");
+      auto rect = rect_member(request.monitor, "Der Bildschirm");
       if (!rect) return fail(std::move(rect.error()));
       area.rect = *rect;
       break;
     }
     case AreaKind::region: {
-      auto rect = rect_member(config.capture_region, "Die Region");
+      auto rect = rect_member(request.region, "Die Region");
       if (!rect) return fail(std::move(rect.error()));
       area.rect = *rect;
       break;
     }
     case AreaKind::window: {
-      if (config.capture_window.empty()) return fail(Error("Es ist kein Fenster gewählt."));
-      const auto found = std::ranges::find(facts.windows, config.capture_window,
+      if (request.window_title.empty()) return fail(Error("Es ist kein Fenster gewählt."));
+      const auto found = std::ranges::find(facts.windows, request.window_title,
                                            &platform::TopLevelWindow::title);
       if (found == facts.windows.end()) {
-        return fail(Error("Das Fenster „" + config.capture_window +
+        return fail(Error("Das Fenster „" + request.window_title +
                           "“ ist nicht mehr geöffnet. Bitte ein anderes wählen."));
       }
       area.window_title = found->title;
@@ -66,24 +65,12 @@ SoundMode sound_mode(std::string_view text) {
   return SoundMode::device;
 }
 
-SoundChoice sound_choice(const ClientConfig& config, const CaptureBackend& backend,
-                         bool amix_normalize_option) {
-  SoundChoice sound{.mode = sound_mode(config.sound),
-                    .device = trimmed(config.audio_input),
-                    .system_device = trimmed(config.system_audio_input),
-                    .separate_tracks = config.separate_tracks,
-                    .amix_normalize_option = amix_normalize_option};
-  if (sound.device.empty()) sound.device = "default";
-  if (sound.system_device.empty()) sound.system_device = backend.system_sound_default;
-  return sound;
-}
-
-Result<CaptureChoice> capture_choice(const ClientConfig& config, const CaptureBackend& backend,
-                                     const DesktopFacts& facts) {
-  auto area = area_of(config, facts);
+Result<CaptureChoice> capture_choice(const RecordingRequest& request, const DesktopFacts& facts) {
+  auto area = area_of(request, facts);
   if (!area) return fail(std::move(area.error()));
 
-  SoundChoice sound = sound_choice(config, backend, facts.amix_normalize_option);
+  SoundChoice sound = request.sound;
+  sound.amix_normalize_option = facts.amix_normalize_option;
   if (sound.mode == SoundMode::system_and_device && sound.system_device.empty()) {
     return fail(Error("Für den Systemton ist kein Gerät gewählt (z. B. „Stereomix“)."));
   }
@@ -94,9 +81,9 @@ bool amix_help_has_normalize(std::string_view help_text) {
   return help_text.find(" normalize ") != std::string_view::npos;
 }
 
-Result<CaptureInputs> capture_inputs(const ClientConfig& config, const CaptureBackend& backend,
+Result<CaptureInputs> capture_inputs(const RecordingRequest& request, const CaptureBackend& backend,
                                      const DesktopFacts& facts) {
-  auto choice = capture_choice(config, backend, facts);
+  auto choice = capture_choice(request, facts);
   if (!choice) return fail(std::move(choice.error()));
   auto video = area_input_arguments(backend, choice->area, choice->desktop);
   if (!video) return fail(std::move(video.error()));
@@ -104,9 +91,9 @@ Result<CaptureInputs> capture_inputs(const ClientConfig& config, const CaptureBa
                        choice->area.draw_mouse};
 }
 
-Result<DesktopFacts> desktop_facts(const ClientConfig& config) {
+Result<DesktopFacts> desktop_facts(const RecordingRequest& request) {
   DesktopFacts facts;
-  const AreaKind kind = area_kind(config.capture_area);
+  const AreaKind kind = request.area;
   if (kind != AreaKind::desktop) {
     auto bounds = platform::desktop_bounds();
     if (!bounds) return fail(Error("Die Bildschirmgröße ist nicht bekannt").caused_by(bounds.error()));
@@ -117,9 +104,10 @@ Result<DesktopFacts> desktop_facts(const ClientConfig& config) {
     if (!windows) return fail(Error("Die Fensterliste ist nicht lesbar").caused_by(windows.error()));
     facts.windows = std::move(*windows);
   }
-  if (sound_mode(config.sound) == SoundMode::system_and_device && !config.separate_tracks) {
+  if (request.sound.mode == SoundMode::system_and_device && !request.sound.separate_tracks) {
     const std::vector<std::string> args{"-hide_banner", "-h", "filter=amix"};
-    auto help = platform::run_to_completion(trimmed(config.ffmpeg_path), args);
+    // Bounded: it runs on the one background thread, before every later job.
+    auto help = platform::run_to_completion(request.program, args, ffmpeg_query_limits());
     // A failed question leaves the older form, which every FFmpeg reads.
     facts.amix_normalize_option = help && amix_help_has_normalize(help->out + help->err);
   }

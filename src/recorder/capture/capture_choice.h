@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "config/client_config.h"
 #include "platform/desktop_windows.h"
 #include "recorder/capture/capture_area.h"
+#include "recorder/capture/recording_request.h"
 #include "recorder/ffmpeg/capture_backend.h"
 #include "recorder/sound/sound_arguments.h"
 
@@ -30,15 +30,9 @@ struct CaptureChoice {
   ScreenRect desktop;
 };
 
-// The sound settings, trimmed, with "default" for an empty device and the
-// backend's system sound for an empty system device.
-SoundChoice sound_choice(const ClientConfig& config, const CaptureBackend& backend,
-                         bool amix_normalize_option);
-
 // Pure. Fails with a sentence for the user: a window that is no longer
 // open, a rectangle that is not "X,Y,W,H".
-Result<CaptureChoice> capture_choice(const ClientConfig& config, const CaptureBackend& backend,
-                                     const DesktopFacts& facts);
+Result<CaptureChoice> capture_choice(const RecordingRequest& request, const DesktopFacts& facts);
 
 // The pieces of the FFmpeg command that name what is recorded.
 struct CaptureInputs {
@@ -51,12 +45,13 @@ struct CaptureInputs {
 
 // Pure: capture_choice turned into arguments; fails as it does, or for an
 // area outside the desktop.
-Result<CaptureInputs> capture_inputs(const ClientConfig& config, const CaptureBackend& backend,
+Result<CaptureInputs> capture_inputs(const RecordingRequest& request, const CaptureBackend& backend,
                                      const DesktopFacts& facts);
 
 // Effects: asks the desktop for its size and windows and FFmpeg for its
-// mix filter, each only when `config` needs it.
-Result<DesktopFacts> desktop_facts(const ClientConfig& config);
+// mix filter (within the time limit of every FFmpeg question), each only
+// when `request` needs it.
+Result<DesktopFacts> desktop_facts(const RecordingRequest& request);
 
 // True when the amix help text of FFmpeg names the "normalize" option.
 bool amix_help_has_normalize(std::string_view help_text);

@@ -4,59 +4,42 @@
 #include <array>
 
 #include "platform/fs.h"
-#include "platform/text.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/capture/recording_arguments.h"
 
 namespace ravelo {
-
-std::uint32_t recording_fps(std::uint32_t configured) {
-  return std::clamp(configured, min_fps, max_fps);
-}
-
-std::span<const std::uint32_t> offered_frame_rates() {
-  static constexpr std::array<std::uint32_t, 7> rates = {15, 24, 25, 30, 50, 60, 120};
-  return rates;
-}
 
 std::string recording_file_name(std::uint64_t unix_seconds) {
   return "ravelo-" + std::to_string(unix_seconds) + ".mp4";
 }
 
-QualitySettings quality_settings(std::string_view quality) {
-  if (quality == "Hoch") return {"medium", "18"};
-  if (quality == "Niedrig") return {"ultrafast", "27"};
-  return {"veryfast", "22"};
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds) {
+  return capture_command(request, unix_seconds, current_capture_backend());
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds) {
-  return capture_command(config, unix_seconds, current_capture_backend());
-}
-
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds,
                                const CaptureBackend& backend) {
-  return capture_command(config, unix_seconds, backend, VideoPlan{});
+  return capture_command(request, unix_seconds, backend, VideoPlan{});
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds,
                                const CaptureBackend& backend, const VideoPlan& video) {
   const CaptureInputs desktop{
-      .video = {"-draw_mouse", config.draw_mouse ? "1" : "0", "-i", backend.video_input},
-      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+      .video = {"-draw_mouse", request.draw_mouse ? "1" : "0", "-i", backend.video_input},
+      .sound = sound_arguments(backend, request.sound),
       .area = AreaKind::desktop,
-      .draw_mouse = config.draw_mouse,
+      .draw_mouse = request.draw_mouse,
   };
-  return capture_command(config, unix_seconds, backend, desktop, video);
+  return capture_command(request, unix_seconds, backend, desktop, video);
 }
 
-CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_seconds,
+CaptureCommand capture_command(const RecordingRequest& request, std::uint64_t unix_seconds,
                                const CaptureBackend& backend, const CaptureInputs& inputs,
                                const VideoPlan& video) {
-  std::string output_path = platform::join_path(text::trim_whitespace(config.output_dir),
-                                                recording_file_name(unix_seconds));
-  const QualitySettings quality = quality_settings(config.quality);
+  std::string output_path = platform::join_path(request.output_dir, recording_file_name(unix_seconds));
+  const QualitySettings& quality = request.level;
 
   RecordingSettings settings{
-      .fps = recording_fps(config.fps),
+      .fps = request.fps,
       .video_input = inputs.video,
       .sound = inputs.sound,
       .preset = video.preset.empty() ? std::string(quality.preset) : video.preset,
@@ -69,7 +52,7 @@ CaptureCommand capture_command(const ClientConfig& config, std::uint64_t unix_se
       .draw_mouse = inputs.draw_mouse,
   };
   return {
-      .program = std::string(text::trim_whitespace(config.ffmpeg_path)),
+      .program = request.program,
       .arguments = recording_arguments(backend, settings),
       .output_path = std::move(output_path),
   };

@@ -1,7 +1,7 @@
 #include "recorder/encoding/encoder_survey.h"
 
 #include "recorder/encoding/encoder_calibration.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 #include "recorder/encoding/video_encoder.h"
 

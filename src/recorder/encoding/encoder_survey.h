@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 #include "recorder/ffmpeg/ffmpeg_capabilities.h"
 #include "recorder/encoding/x264_presets.h"
 

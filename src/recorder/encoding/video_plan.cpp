@@ -1,6 +1,7 @@
 #include "recorder/encoding/video_plan.h"
 
-#include "recorder/capture/capture_command.h"
+#include "recorder/encoding/frame_rates.h"
+
 #include "recorder/encoding/encoder_survey.h"
 #include "recorder/ffmpeg/screen_grabber.h"
 #include "recorder/encoding/video_encoder.h"

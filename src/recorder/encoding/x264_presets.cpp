@@ -82,4 +82,10 @@ std::string preset_note(std::string_view quality_label, const PresetChoice& choi
          " Bilder/s gehalten werden";
 }
 
+QualitySettings quality_settings(std::string_view quality) {
+  if (quality == "Hoch") return {"medium", "18"};
+  if (quality == "Niedrig") return {"ultrafast", "27"};
+  return {"veryfast", "22"};
+}
+
 }  // namespace ravelo

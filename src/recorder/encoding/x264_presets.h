@@ -54,4 +54,15 @@ std::uint32_t highest_rate_kept(double fastest_speed, std::uint32_t fps,
 std::string preset_note(std::string_view quality_label, const PresetChoice& choice,
                         std::uint32_t fps, std::uint32_t lower_rate);
 
+// x264 settings for a quality label; unknown labels count as "Mittel".
+struct QualitySettings {
+  std::string_view preset;
+  std::string_view crf;
+
+  bool operator==(const QualitySettings&) const = default;
+};
+
+// Compares the label exactly: no trimming, no case folding.
+QualitySettings quality_settings(std::string_view quality);
+
 }  // namespace ravelo

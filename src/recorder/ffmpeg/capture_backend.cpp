@@ -1,6 +1,6 @@
 #include "recorder/ffmpeg/capture_backend.h"
 
-#include "platform/process.h"
+#include "platform/this_process.h"
 #include "platform/system.h"
 
 namespace ravelo {

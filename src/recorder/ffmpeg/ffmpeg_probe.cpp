@@ -1,9 +1,12 @@
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "platform/program_search.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {
+
+std::vector<std::string> probe_arguments() { return {"-version"}; }
+
 namespace {
 
 constexpr const char* not_found_message =

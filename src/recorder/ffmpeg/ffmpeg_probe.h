@@ -5,12 +5,16 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/file_stamp.h"
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 
 namespace ravelo {
+
+// Checks that the program is a working FFmpeg.
+std::vector<std::string> probe_arguments();
 
 // Runs `program -version` within `limits` and checks that it exits with 0.
 // Fails with the sentence for a missing FFmpeg, or with "FFmpeg antwortet

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 
 namespace ravelo {
 

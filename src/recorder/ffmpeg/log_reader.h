@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/process.h"
+#include "platform/pipe_end.h"
 #include "recorder/ffmpeg/ffmpeg_log.h"
 
 namespace ravelo {

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "platform/fs.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/finishing/stream_copy_arguments.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/finishing/stream_copy.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "recorder/session/session.h"
+#include "recorder/finishing/recording_outcome.h"
 #include "recorder/finishing/stream_copy.h"
 
 // After a stop: the fragmented recording becomes an ordinary MP4 with its

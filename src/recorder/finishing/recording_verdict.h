@@ -5,7 +5,7 @@
 #include <string>
 
 #include "recorder/mp4/mp4_reader.h"
-#include "recorder/session/session.h"
+#include "recorder/finishing/recording_outcome.h"
 
 // What a recording's end tells the user, decided from what was found: the
 // file, FFmpeg's exit and output, and how the recording ended. Pure, so

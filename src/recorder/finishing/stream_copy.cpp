@@ -1,15 +1,12 @@
 #include "recorder/finishing/stream_copy.h"
 
-#include <memory>
-
 #include "platform/clock.h"
 #include "platform/file_stamp.h"
 #include "platform/fs.h"
-#include "platform/process.h"
+#include "platform/this_process.h"
 #include "recorder/ffmpeg/ffmpeg_failure.h"
-#include "recorder/ffmpeg/ffmpeg_log.h"
+#include "recorder/ffmpeg/ffmpeg_run.h"
 #include "recorder/finishing/finishing_copy.h"
-#include "recorder/ffmpeg/log_reader.h"
 
 namespace ravelo {
 namespace {
@@ -40,26 +37,13 @@ Result<std::string> claim_temporary_file(const std::string& path) {
 }
 
 Status run_stream_copy(const StreamCopy& copy, const ProgressSink& progress) {
-  platform::SpawnOptions options;
-  options.in = platform::Stdio::null;
-  options.out = platform::Stdio::null;
-  options.err = platform::Stdio::piped;
-  options.end_with_parent = true;
-  auto child = platform::Child::spawn(copy.program, copy.arguments, options);
-  if (!child) return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(child.error()));
-
-  auto log = std::make_shared<FfmpegLog>();
-  auto reader = [pipe = std::make_shared<platform::PipeEnd>(child->take_stderr()), log]() mutable {
-    log_reader(std::move(*pipe), std::move(log));
-  };
-  if (auto started = start_detached_thread(std::move(reader)); !started) {
-    (void)child->kill();
-    (void)child->wait();
-    return fail(Error("FFmpeg-Ausgabe kann nicht gelesen werden").caused_by(started.error()));
-  }
+  // Every way out ends FFmpeg and waits for it (`run`).
+  auto run = FfmpegRun::start(copy.program, copy.arguments, platform::Stdio::null);
+  if (!run) return fail(std::move(run.error().error));
+  const FfmpegLog& log = run->log();
 
   auto progress_now = [&] {
-    CopyProgress p{log->total_appended(), std::nullopt};
+    CopyProgress p{log.total_appended(), std::nullopt};
     if (auto stamp = platform::file_stamp(copy.target)) p.file = *stamp;
     return p;
   };
@@ -72,12 +56,8 @@ Status run_stream_copy(const StreamCopy& copy, const ProgressSink& progress) {
   std::optional<int> shown;
   int exit_code = 0;
   for (;;) {
-    auto state = child->try_wait();
-    if (!state) {
-      (void)child->kill();
-      (void)child->wait();
-      return fail(Error("FFmpeg lässt sich nicht abfragen").caused_by(state.error()));
-    }
+    auto state = run->child().try_wait();
+    if (!state) return fail(Error("FFmpeg lässt sich nicht abfragen").caused_by(state.error()));
     if (state->has_value()) {
       exit_code = **state;
       break;
@@ -90,19 +70,17 @@ Status run_stream_copy(const StreamCopy& copy, const ProgressSink& progress) {
       last_change = at;
     }
     if (at - last_change >= finishing_quiet_limit || at >= give_up_at) {
-      (void)child->kill();
-      (void)child->wait();
       return fail(Error("FFmpeg kam beim Abschließen nicht voran"));
     }
-    const std::optional<int> percent = finishing_percent(log->tail(400), copy.duration_seconds);
+    const std::optional<int> percent = finishing_percent(log.tail(400), copy.duration_seconds);
     if (progress && percent && percent != shown) {
       shown = percent;
       progress("Wird gespeichert … " + std::to_string(*percent) + " %");
     }
   }
-  log->wait_closed(std::chrono::milliseconds(500));
+  log.wait_closed(std::chrono::milliseconds(500));
   if (exit_code != 0) {
-    return fail(Error(explain_ffmpeg_failure(log->text()).sentence));
+    return fail(Error(explain_ffmpeg_failure(log.text()).sentence));
   }
   return {};
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "recorder/session/session.h"
+#include "recorder/finishing/recording_outcome.h"
 
 // One bounded FFmpeg stream copy into a temporary file, as the finishing
 // copy and the join of a paused recording's pieces run it.

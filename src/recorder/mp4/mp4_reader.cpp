@@ -91,6 +91,8 @@ void for_each_child(const ReadAt& read_at, std::uint64_t begin, std::uint64_t en
 // The first bytes of a box body: the few fields worth reading.
 Fields body_prefix(const ReadAt& read_at, const Box& box, std::size_t length) {
   const std::uint64_t room = box.end - box.body;
+  // An empty body at the end of the file has no byte to read there.
+  if (room == 0 || length == 0) return Fields(std::string());
   return Fields(read_at(box.body, static_cast<std::size_t>(std::min<std::uint64_t>(room, length))));
 }
 

@@ -6,7 +6,7 @@
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "recorder/pieces/concat_list.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/finishing/stream_copy_arguments.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/pieces/piece_names.h"
 #include "recorder/pieces/recording_time.h"

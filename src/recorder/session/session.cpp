@@ -5,13 +5,12 @@
 #include <system_error>
 #include <thread>
 
-#include "config/config_storage.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 #include "recorder/capture/capture_command.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/finishing/finishing_copy.h"
-#include "recorder/ffmpeg/log_reader.h"
+#include "recorder/ffmpeg/ffmpeg_run.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/encoding/recording_pace.h"
 #include "recorder/finishing/recording_verdict.h"
@@ -36,15 +35,15 @@ std::optional<std::uint64_t> env_megabytes(const char* name) {
 // name of its start second, or the next free one. Another recorder that
 // started in the same second gets the next name instead of overwriting
 // this one.
-Result<CaptureCommand> claim_new_file(const ClientConfig& config, const VideoPlan& video) {
+Result<CaptureCommand> claim_new_file(const RecordingRequest& request, const VideoPlan& video) {
   const CaptureBackend backend = current_capture_backend();
-  auto facts = desktop_facts(config);
+  auto facts = desktop_facts(request);
   if (!facts) return fail(std::move(facts.error()));
-  auto inputs = capture_inputs(config, backend, *facts);
+  auto inputs = capture_inputs(request, backend, *facts);
   if (!inputs) return fail(std::move(inputs.error()));
   std::uint64_t seconds = platform::unix_seconds_now();
   for (int attempt = 0; attempt < 1000; ++attempt, ++seconds) {
-    CaptureCommand command = capture_command(config, seconds, backend, *inputs, video);
+    CaptureCommand command = capture_command(request, seconds, backend, *inputs, video);
     auto created = platform::create_new_file(command.output_path);
     if (!created) {
       return fail(Error("Aufnahmedatei kann nicht angelegt werden: " +
@@ -113,21 +112,21 @@ DiskLimits disk_limits() {
   return limits;
 }
 
-Result<RecordingSession> begin_recording(const ClientConfig& config,
+Result<RecordingSession> begin_recording(const RecordingRequest& request,
                                          const ThreadStarter& start_thread) {
-  return begin_recording(config, disk_limits(), start_thread);
+  return begin_recording(request, disk_limits(), start_thread);
 }
 
-Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
+Result<RecordingSession> begin_recording(const RecordingRequest& request, const DiskLimits& limits,
                                          const ThreadStarter& start_thread) {
-  return begin_recording(config, VideoPlan{}, limits, start_thread);
+  return begin_recording(request, VideoPlan{}, limits, start_thread);
 }
 
-Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+Result<RecordingSession> begin_recording(const RecordingRequest& request, const VideoPlan& video,
                                          const DiskLimits& limits,
                                          const ThreadStarter& start_thread) {
-  const std::string program(text::trim_whitespace(config.ffmpeg_path));
-  const std::string folder(text::trim_whitespace(config.output_dir));
+  const std::string& program = request.program;
+  const std::string& folder = request.output_dir;
 
   if (auto usable = ffmpeg_probes().check(program); !usable) return fail(std::move(usable.error()));
 
@@ -144,40 +143,24 @@ Result<RecordingSession> begin_recording(const ClientConfig& config, const Video
                       " gebraucht."));
   }
 
-  auto claimed = claim_new_file(config, video);
+  auto claimed = claim_new_file(request, video);
   if (!claimed) return fail(std::move(claimed.error()));
   return spawn_recording(std::move(*claimed), folder, limits, start_thread);
 }
 
 Result<RecordingSession> spawn_recording(CaptureCommand command, std::string output_dir,
                                          const DiskLimits& limits, const ThreadStarter& start_thread) {
-  platform::SpawnOptions options;
-  options.in = platform::Stdio::piped;
-  options.out = platform::Stdio::null;
-  options.err = platform::Stdio::piped;
-  options.end_with_parent = true;
-  auto child = platform::Child::spawn(command.program, command.arguments, options);
-  if (!child) {
+  auto run = FfmpegRun::start(command.program, command.arguments, platform::Stdio::piped, start_thread);
+  if (!run) {
+    // FFmpeg, when it ran, has been ended and waited for: its file can go.
     (void)platform::remove_file(command.output_path);
-    ffmpeg_probes().forget(command.program);
-    return fail(Error("FFmpeg konnte nicht gestartet werden").caused_by(std::move(child.error())));
+    if (!run.error().started) ffmpeg_probes().forget(command.program);
+    return fail(std::move(run.error().error));
   }
 
-  auto log = std::make_shared<FfmpegLog>();
-  platform::PipeEnd stdin_pipe = child->take_stdin();
-  auto reader = [pipe = std::make_shared<platform::PipeEnd>(child->take_stderr()), log]() mutable {
-    log_reader(std::move(*pipe), std::move(log));
-  };
-  if (auto started = start_thread(std::move(reader)); !started) {
-    // Without a reader FFmpeg would block on a full error pipe: end it.
-    (void)child->kill();
-    (void)child->wait();
-    (void)platform::remove_file(command.output_path);
-    return fail(Error("FFmpeg-Ausgabe kann nicht gelesen werden").caused_by(started.error()));
-  }
-
+  auto [child, stdin_pipe, log] = std::move(*run).release();
   return RecordingSession(RecordingSession::Parts{
-      .child = std::move(*child),
+      .child = std::move(child),
       .stdin_pipe = std::move(stdin_pipe),
       .program = command.program,
       .arguments = command.arguments,
@@ -218,58 +201,6 @@ std::optional<RecordingOutcome> ended_recording(RecordingSession& session) {
     return conclude(session, RecordingEnd::low_disk, low, {});
   }
   return std::nullopt;
-}
-
-Status start_detached_thread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return {};
-  } catch (const std::system_error& e) {
-    return fail(Error(e.code().message()));
-  }
-}
-
-void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
-                     std::string& status, const ThreadStarter& start_thread) {
-  if (recording) return;
-  auto session = begin_recording(config, start_thread);
-  if (!session) {
-    status = "Aufnahme konnte nicht gestartet werden: " + session.error().full_text();
-    return;
-  }
-  recording.emplace(std::move(*session));
-  status = "Aufnahme läuft: " + text::path_to_text(recording->output_path());
-  if (auto saved = save_config(config); !saved) {
-    status = "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " +
-             saved.error().short_text();
-  }
-}
-
-void stop_recording(std::optional<RecordingSession>& recording, std::string& status,
-                    std::optional<std::string>& last_file) {
-  if (!recording) return;
-  RecordingSession session = std::move(*recording);
-  recording.reset();
-  RecordingOutcome outcome = end_recording(std::move(session));
-  status = std::move(outcome.status);
-  if (outcome.saved_file) last_file = std::move(outcome.saved_file);
-}
-
-void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
-                    std::optional<std::string>& last_file) {
-  std::string details;
-  poll_recording(recording, status, last_file, details);
-}
-
-void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
-                    std::optional<std::string>& last_file, std::string& details) {
-  if (!recording) return;
-  auto outcome = ended_recording(*recording);
-  if (!outcome) return;
-  recording.reset();
-  status = std::move(outcome->status);
-  if (outcome->saved_file) last_file = std::move(outcome->saved_file);
-  details = std::move(outcome->log);
 }
 
 }  // namespace ravelo

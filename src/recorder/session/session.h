@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "config/client_config.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/process.h"
 #include "recorder/capture/capture_command.h"
+#include "recorder/capture/recording_request.h"
+#include "recorder/ffmpeg/detached_thread.h"
 #include "recorder/ffmpeg/ffmpeg_log.h"
+#include "recorder/finishing/recording_outcome.h"
 #include "recorder/encoding/video_plan.h"
 
 namespace ravelo {
@@ -91,34 +93,17 @@ class RecordingSession {
   std::optional<platform::MonoTime> last_disk_check_;
 };
 
-// Runs `body` on a new detached thread. The session start takes it as a
-// parameter so a failing thread creation can be exercised.
-using ThreadStarter = std::function<Status(std::function<void()> body)>;
-Status start_detached_thread(std::function<void()> body);
-
-// What a stop, or an FFmpeg that ended by itself, tells the user.
-struct RecordingOutcome {
-  std::string status;
-  std::optional<std::string> saved_file;  // set only for a file that plays
-  std::string log = {};  // FFmpeg's whole log behind a failure or warning, for a closer look; else empty
-  bool fell_behind = false;  // FFmpeg padded the rate with repeated frames
-};
-
-// Short German texts about a stop's progress ("Wird gespeichert … 45 %");
-// may be called from the thread that runs the stop.
-using ProgressSink = std::function<void(std::string)>;
-
 // The blocking steps of a recording, free of any application state, so that
 // they can run on any thread: the start (probe, folder, free space, the
 // file, FFmpeg and its reader), the stop with its finishing copy and the
 // check of the file, and the check for an FFmpeg that ended by itself or
 // for a drive that is filling up (nothing while all is well).
-Result<RecordingSession> begin_recording(const ClientConfig& config,
+Result<RecordingSession> begin_recording(const RecordingRequest& request,
                                          const ThreadStarter& start_thread = start_detached_thread);
-Result<RecordingSession> begin_recording(const ClientConfig& config, const DiskLimits& limits,
+Result<RecordingSession> begin_recording(const RecordingRequest& request, const DiskLimits& limits,
                                          const ThreadStarter& start_thread = start_detached_thread);
 // With the encoder, preset and grabber of `video`.
-Result<RecordingSession> begin_recording(const ClientConfig& config, const VideoPlan& video,
+Result<RecordingSession> begin_recording(const RecordingRequest& request, const VideoPlan& video,
                                          const DiskLimits& limits,
                                          const ThreadStarter& start_thread = start_detached_thread);
 RecordingOutcome end_recording(RecordingSession session, const ProgressSink& progress = {});
@@ -136,16 +121,5 @@ double recorded_seconds(const RecordingSession& session);
 RecordingOutcome end_recording_for_low_disk(RecordingSession session, std::uint64_t free_bytes,
                                             const ProgressSink& progress = {});
 std::optional<RecordingOutcome> ended_recording(RecordingSession& session);
-
-// The fields of the application state that the session operations act on.
-void start_recording(std::optional<RecordingSession>& recording, const ClientConfig& config,
-                     std::string& status, const ThreadStarter& start_thread = start_detached_thread);
-void stop_recording(std::optional<RecordingSession>& recording, std::string& status,
-                    std::optional<std::string>& last_file);
-void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
-                    std::optional<std::string>& last_file);
-// Also hands on FFmpeg's whole log behind the status (empty when there is none).
-void poll_recording(std::optional<RecordingSession>& recording, std::string& status,
-                    std::optional<std::string>& last_file, std::string& details);
 
 }  // namespace ravelo

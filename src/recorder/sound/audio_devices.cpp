@@ -1,9 +1,9 @@
 #include "recorder/sound/audio_devices.h"
 
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 #include "platform/text.h"
 #include "recorder/sound/device_listing.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/sound/device_listing.h"
 #include "recorder/ffmpeg/ffmpeg_query.h"
 
 namespace ravelo {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/process.h"
+#include "platform/run_to_completion.h"
 #include "recorder/ffmpeg/capture_backend.h"
 #include "recorder/sound/device_listing.h"
 
@@ -29,8 +29,5 @@ std::vector<AudioDevice> list_audio_devices(std::string_view program,
 std::vector<AudioDevice> detect_audio_devices(std::string_view program);
 // The device "default" when the list is empty, else the list unchanged.
 std::vector<AudioDevice> with_default_device(std::vector<AudioDevice> devices);
-
-// Runs a device listing for a program text (list_audio_devices, or a stand-in).
-using DeviceLister = std::function<std::vector<AudioDevice>(std::string_view program)>;
 
 }  // namespace ravelo

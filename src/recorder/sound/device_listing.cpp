@@ -47,4 +47,14 @@ std::vector<AudioDevice> parse_audio_devices(DeviceListing listing, std::string_
   return {};
 }
 
+std::vector<std::string> listing_arguments(DeviceListing listing) {
+  switch (listing) {
+    case DeviceListing::dshow:
+      return {"-hide_banner", "-list_devices", "true", "-f", "dshow", "-i", "dummy"};
+    case DeviceListing::pulse_sources:
+      return {"-hide_banner", "-sources", "pulse"};
+  }
+  return {};
+}
+
 }  // namespace ravelo

@@ -33,6 +33,9 @@ std::vector<AudioDevice> parse_pulse_sources(std::string_view text);
 // Byte-order sort by label, then name; each name once.
 std::vector<AudioDevice> sorted_unique(std::vector<AudioDevice> devices);
 
+// Lists the audio capture devices (text on stdout and stderr).
+std::vector<std::string> listing_arguments(DeviceListing listing);
+
 // The listing's devices, sorted and duplicate-free.
 std::vector<AudioDevice> parse_audio_devices(DeviceListing listing, std::string_view text);
 

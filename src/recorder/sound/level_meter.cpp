@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/child.h"
 #include "platform/clock.h"
-#include "platform/process.h"
 #include "platform/text.h"
 #include "recorder/sound/sound_levels.h"
 

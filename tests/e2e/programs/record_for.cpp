@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/client_config.h"
+#include "main/state/settings_request.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "recorder/session/session.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     video.preset = argv[3];
     video.choice.preset = video.preset;
   }
-  auto session = begin_recording(*config, video, disk_limits());
+  auto session = begin_recording(recording_request(*config), video, disk_limits());
   if (!session) {
     std::printf("%s\n", session.error().full_text().c_str());
     return 1;

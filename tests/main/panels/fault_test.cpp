@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,36 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
   EXPECT_GT(platform::file_length(path).value_or(0), 0u) << "what was recorded stays";
   EXPECT_EQ(ui_.state.last_file, path);
   record_and_stop_in_window();
+}
+
+// A program is known to the probe by the trimmed text it was checked under:
+// after an FFmpeg that ended by itself, the next start checks it again,
+// also when the path in the settings has spaces around it.
+TEST_F(Faults, AnFfmpegThatEndedByItselfIsCheckedAgainAtTheNextStart) {
+  const std::string runs = dir_.file("runs.log");
+  set("FAKE_FFMPEG_RUN_LOG", runs);
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
+  ui_.state.config.ffmpeg_path = "  " + ui_.state.config.ffmpeg_path + " ";
+  // Lines of the run log (CR LF on Windows) that are a probe.
+  const auto probes = [&] {
+    std::istringstream log(read_file_bytes(runs));
+    std::size_t count = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line == "run -version" || line == "run -version\r") ++count;
+    }
+    return count;
+  };
+
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(frames_until_idle(20s));
+  ASSERT_TRUE(starts_with(ui_.state.status, "Aufnahme")) << ui_.state.status;
+  ASSERT_FALSE(ui_.state.recording);
+  const std::size_t before = probes();
+  ASSERT_GE(before, 1u);
+
+  ui_.click("Aufnahme starten");
+  ASSERT_TRUE(frames_until_idle(20s));
+  EXPECT_EQ(probes(), before + 1) << read_file_bytes(runs);
 }
 
 TEST_F(Faults, HugeTextsInEveryFieldAreDrawnAndEditable) {

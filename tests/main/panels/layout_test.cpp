@@ -56,6 +56,32 @@ TEST_F(Layout, DrawsEverythingInItsOrderTopToBottom) {
   EXPECT_FALSE(ui_.shows("FFmpeg:")) << "Erweitert starts collapsed";
 }
 
+// The end-to-end checks find controls by these kinds (item_log.h).
+TEST_F(Layout, EachItemIsNotedWithItsKind) {
+  ui_.frame();
+  struct Case {
+    const char* text;
+    ItemKind kind;
+  };
+  const Case closed[] = {
+      {"Aufnahme starten", ItemKind::button}, {"Bereich:", ItemKind::text},
+      {"##capture_area", ItemKind::combo},    {"30", ItemKind::choice},
+      {"##output_dir", ItemKind::field},      {"Erweitert", ItemKind::header},
+      {"Neu erkennen", ItemKind::button},     {"Bereit", ItemKind::text},
+  };
+  for (const Case& c : closed) {
+    const DrawnItem* item = ui_.find(c.text);
+    ASSERT_TRUE(item) << c.text;
+    EXPECT_EQ(item->kind, c.kind) << c.text;
+  }
+  ui_.click("##quality");
+  const auto offered = std::ranges::count_if(ui_.drawn, [](const DrawnItem& item) {
+    return item.kind == ItemKind::list_item &&
+           (item.text == "Niedrig" || item.text == "Mittel" || item.text == "Hoch");
+  });
+  EXPECT_EQ(offered, 3) << "the open quality list offers its three levels";
+}
+
 TEST_F(Layout, TheHintNamesTheDeviceAsTheListShowsIt) {
   ui_.state.audio_devices = {{"sink_7.monitor", "Monitor of Lautsprecher"}};
   ui_.state.config.audio_input = "sink_7.monitor";

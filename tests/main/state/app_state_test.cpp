@@ -109,9 +109,8 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgramInTheBa
       {"a missing program: only \"default\", and why",
        "{\"ffmpeg_path\": \"" + missing + "\", \"audio_input\": \"x\"}", missing, "x",
        only_default, not_started(missing)},
-      {"a blank before the name is kept, so nothing is found",
-       R"({"ffmpeg_path": " ffmpeg", "audio_input": "x"})", " ffmpeg", "x", only_default,
-       not_started(" ffmpeg")},
+      {"a blank before the name stays in the settings; the listing runs what a recording runs",
+       R"({"ffmpeg_path": " ffmpeg", "audio_input": "x"})", " ffmpeg", "x", listed, "Bereit"},
       {"another program", "{\"ffmpeg_path\": \"" + fake + "\", \"audio_input\": \"x\"}", fake,
        "x", listed, "Bereit"},
   };

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "config/client_config.h"
+#include "main/state/settings_request.h"
+
 namespace ravelo {
 namespace {
 
@@ -25,6 +28,11 @@ const DesktopFacts facts{
                 {"Rechner", {0, 0, 100, 100}}},
     .amix_normalize_option = true,
 };
+
+// As a start makes them: the request from the settings, then the inputs.
+Result<CaptureInputs> inputs_for(const ClientConfig& config, const CaptureBackend& backend) {
+  return capture_inputs(recording_request(config, backend), backend, facts);
+}
 
 TEST(CaptureInputs, FollowTheConfiguredArea) {
   struct Case {
@@ -51,7 +59,7 @@ TEST(CaptureInputs, FollowTheConfiguredArea) {
        {"-draw_mouse", "1", "-video_size", "320x240", "-i", ":3+1000,100"}},
   };
   for (const Case& c : cases) {
-    const auto inputs = capture_inputs(c.config, linux_capture_backend(":3"), facts);
+    const auto inputs = inputs_for(c.config, linux_capture_backend(":3"));
     ASSERT_TRUE(inputs) << c.what << ": " << inputs.error().full_text();
     EXPECT_EQ(inputs->video, c.video) << c.what;
   }
@@ -81,7 +89,7 @@ TEST(CaptureInputs, RefuseWhatCannotBeRecorded) {
       {"system sound on Windows without a device", no_system, "Systemton"},
   };
   for (const Case& c : cases) {
-    const auto inputs = capture_inputs(c.config, windows_capture_backend(), facts);
+    const auto inputs = inputs_for(c.config, windows_capture_backend());
     ASSERT_FALSE(inputs) << c.what;
     EXPECT_NE(inputs.error().short_text().find(c.sentence_part), std::string::npos)
         << c.what << ": " << inputs.error().short_text();
@@ -99,12 +107,12 @@ TEST(CaptureInputs, SoundDevicesAreTrimmedAndDefaulted) {
     }
     return devices;
   };
-  const auto linux_inputs = capture_inputs(config, linux_capture_backend(":0"), facts);
+  const auto linux_inputs = inputs_for(config, linux_capture_backend(":0"));
   ASSERT_TRUE(linux_inputs);
   EXPECT_EQ(opened(linux_inputs->sound), (Args{"@DEFAULT_MONITOR@", "default"}));
 
   config.system_audio_input = " Stereomix (Realtek) ";
-  const auto windows_inputs = capture_inputs(config, windows_capture_backend(), facts);
+  const auto windows_inputs = inputs_for(config, windows_capture_backend());
   ASSERT_TRUE(windows_inputs);
   EXPECT_EQ(opened(windows_inputs->sound), (Args{"audio=Stereomix (Realtek)", "audio=default"}));
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "main/state/settings_request.h"
 #include "platform/system.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/capture/recording_arguments.h"
+#include "recorder/finishing/stream_copy_arguments.h"
 
 namespace ravelo {
 namespace {
@@ -22,6 +24,14 @@ ClientConfig sample_config() {
   };
 }
 
+// The settings' sound, with FFmpeg's mix form as `amix_normalize_option` says.
+SoundChoice sound_of(const ClientConfig& config, const CaptureBackend& backend,
+                     bool amix_normalize_option) {
+  SoundChoice sound = sound_choice(config, backend);
+  sound.amix_normalize_option = amix_normalize_option;
+  return sound;
+}
+
 const CaptureBackend backends[] = {windows_capture_backend(), linux_capture_backend(":7")};
 
 std::string backend_name(const CaptureBackend& backend) { return backend.video_format; }
@@ -29,7 +39,7 @@ std::string backend_name(const CaptureBackend& backend) { return backend.video_f
 // Every command ends with its output path.
 CaptureCommand checked_command(const ClientConfig& config, std::uint64_t seconds,
                                const CaptureBackend& backend) {
-  CaptureCommand command = capture_command(config, seconds, backend);
+  CaptureCommand command = capture_command(recording_request(config, backend), seconds, backend);
   EXPECT_FALSE(command.arguments.empty());
   if (!command.arguments.empty()) {
     EXPECT_EQ(command.arguments.back(), command.output_path);
@@ -242,11 +252,11 @@ TEST(CaptureCommand, OutputPathJoinsTrimmedFolderAndFileName) {
 }
 
 TEST(CaptureCommand, DefaultBackendIsThisPlatforms) {
-  const CaptureCommand command = capture_command(sample_config(), 7);
-  EXPECT_EQ(command.arguments, capture_command(sample_config(), 7,
-                                               platform::is_windows ? windows_capture_backend()
-                                                                    : current_capture_backend())
-                                   .arguments);
+  const CaptureBackend backend =
+      platform::is_windows ? windows_capture_backend() : current_capture_backend();
+  const CaptureCommand command = capture_command(recording_request(sample_config()), 7);
+  EXPECT_EQ(command.arguments,
+            capture_command(recording_request(sample_config(), backend), 7, backend).arguments);
   EXPECT_EQ(value_of(command.arguments, "-f"), platform::is_windows ? "gdigrab" : "pulse");
 }
 
@@ -258,7 +268,7 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
   const CaptureBackend backend = linux_capture_backend(":7");
   CaptureInputs inputs{
       .video = {"-draw_mouse", "0", "-video_size", "640x360", "-i", ":7+10,20"},
-      .sound = sound_arguments(backend, sound_choice(config, backend, true)),
+      .sound = sound_arguments(backend, sound_of(config, backend, true)),
   };
   const std::vector<std::string> screen = {
       "-thread_queue_size", "120", "-f", "x11grab", "-framerate", "60", "-draw_mouse", "0",
@@ -278,15 +288,15 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
     return all;
   };
 
-  const CaptureCommand silent = capture_command(config, 5, backend, inputs);
+  const CaptureCommand silent = capture_command(recording_request(config, backend), 5, backend, inputs);
   EXPECT_EQ(silent.arguments, joined({{"-hide_banner", "-y"}, screen, {"-map", "0:v:0"}, encoder,
                                       container, {silent.output_path}}));
 
   // Two pulse inputs first (0 and 1), the screen third.
   config.sound = "system_and_device";
   config.separate_tracks = true;
-  inputs.sound = sound_arguments(backend, sound_choice(config, backend, true));
-  const CaptureCommand two = capture_command(config, 5, backend, inputs);
+  inputs.sound = sound_arguments(backend, sound_of(config, backend, true));
+  const CaptureCommand two = capture_command(recording_request(config, backend), 5, backend, inputs);
   const std::vector<std::string> pulse = {"-thread_queue_size", "512", "-f", "pulse",
                                           "-fragment_size", "3840",
                                           "-use_wallclock_as_timestamps", "1", "-i"};
@@ -301,8 +311,8 @@ TEST(CaptureCommand, TakesTheChosenAreaAndSoundInOrder) {
   const CaptureBackend windows = windows_capture_backend();
   inputs.video = {"-draw_mouse", "1", "-offset_x", "-1280", "-offset_y", "0", "-video_size",
                   "1280x1024", "-i", "desktop"};
-  inputs.sound = sound_arguments(windows, sound_choice(config, windows, false));
-  const auto mixed = capture_command(config, 5, windows, inputs).arguments;
+  inputs.sound = sound_arguments(windows, sound_of(config, windows, false));
+  const auto mixed = capture_command(recording_request(config, windows), 5, windows, inputs).arguments;
   EXPECT_EQ(value_of(mixed, "-map"), "0:v:0");
   EXPECT_EQ(value_of(mixed, "-filter_complex"),
             "[1:a][2:a]amix=inputs=2:duration=longest,volume=2[sound]");

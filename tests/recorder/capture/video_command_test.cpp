@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/state/settings_request.h"
 #include "recorder/capture/capture_command.h"
 #include "recorder/encoding/recording_pace.h"
 #include "recorder/encoding/video_plan.h"
@@ -40,7 +41,7 @@ class VideoCommand : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(VideoCommand, HoldsTheEncoderAndGrabberArguments) {
   const CommandCase& c = GetParam();
   const CaptureBackend backend = c.windows ? windows_capture_backend() : linux_capture_backend(":5");
-  const std::vector<std::string> args = capture_command(hoch_at_60(), 1, backend, c.plan).arguments;
+  const std::vector<std::string> args = capture_command(recording_request(hoch_at_60(), backend), 1, backend, c.plan).arguments;
   const std::vector<std::string> head(args.begin() + 2, args.begin() + 2 + static_cast<long>(c.before_inputs.size()));
   EXPECT_EQ(head, c.before_inputs);
   const std::string& input_end = c.screen_input.back();

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "main/state/settings_request.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "recorder/finishing/recording_verdict.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/pieces/paused_recording.h"
 #include "recorder/pieces/recording_time.h"
-#include "recorder/finishing/recording_verdict.h"
 #include "test_support.h"
 
 namespace ravelo {
@@ -88,7 +89,7 @@ class PausedRecordingTest : public ::testing::Test {
 TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
   if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
   RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
-  auto first = begin_recording(config_);
+  auto first = begin_recording(recording_request(config_));
   ASSERT_TRUE(first) << first.error().full_text();
   const std::string path = first->output_path();
   pieces_ = pieces_of(*first);
@@ -148,7 +149,7 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
 TEST_F(PausedRecordingTest, LinuxPiecesPlayWhenNothingJoinsThem) {
   if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
   RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
-  auto first = begin_recording(config_);
+  auto first = begin_recording(recording_request(config_));
   ASSERT_TRUE(first) << first.error().full_text();
   pieces_ = pieces_of(*first);
   RecordingSession running = std::move(*first);
@@ -167,7 +168,7 @@ TEST_F(PausedRecordingTest, LinuxPiecesPlayWhenNothingJoinsThem) {
 TEST_F(PausedRecordingTest, FailedJoinKeepsThePiecesAndNamesThem) {
   if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
   RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
-  auto first = begin_recording(config_);
+  auto first = begin_recording(recording_request(config_));
   ASSERT_TRUE(first) << first.error().full_text();
   const std::string path = first->output_path();
   pieces_ = pieces_of(*first);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "recorder/pieces/concat_list.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/finishing/stream_copy_arguments.h"
 #include "recorder/pieces/paused_recording.h"
 #include "recorder/pieces/piece_names.h"
 #include "recorder/pieces/recording_time.h"

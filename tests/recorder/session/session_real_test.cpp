@@ -8,17 +8,20 @@
 #include <sstream>
 #include <string>
 
+#include "main/state/settings_request.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
-#include "recorder/ffmpeg/capture_backend.h"
+#include "recorder/capture/recording_arguments.h"
 #include "recorder/encoding/encoder_survey.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
-#include "recorder/finishing/finishing_copy.h"
-#include "recorder/mp4/mp4_file.h"
-#include "recorder/finishing/recording_verdict.h"
-#include "recorder/session/session.h"
 #include "recorder/encoding/video_plan.h"
+#include "recorder/ffmpeg/capture_backend.h"
+#include "recorder/finishing/finishing_copy.h"
+#include "recorder/finishing/recording_verdict.h"
+#include "recorder/finishing/stream_copy_arguments.h"
+#include "recorder/mp4/mp4_file.h"
+#include "recorder/session/session.h"
+#include "session_steps.h"
 #include "test_support.h"
 
 namespace ravelo {
@@ -350,7 +353,7 @@ TEST_F(RealRecordingTest, WineFfmpeg41RecordsWithGdigrabAndX264) {
   EXPECT_EQ(plan.encoder, "libx264");
   EXPECT_FALSE(plan.desktop_duplication);
 
-  auto session = begin_recording(config_, plan, disk_limits());
+  auto session = begin_recording(recording_request(config_), plan, disk_limits());
   ASSERT_TRUE(session) << session.error().full_text();
   std::optional<RecordingOutcome> outcome;
   ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 60s));

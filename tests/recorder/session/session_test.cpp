@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/config_storage.h"
+#include "main/state/settings_request.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/system.h"
@@ -15,6 +16,7 @@
 #include "recorder/capture/capture_command.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/session/session.h"
+#include "session_steps.h"
 #include "test_support.h"
 
 namespace ravelo {
@@ -421,7 +423,7 @@ TEST_F(SessionTest, StartsWithinOneSecondNeverShareAFile) {
   const std::uint64_t now = platform::unix_seconds_now();
   std::vector<std::string> earlier;
   for (std::uint64_t s = now; s < now + 3; ++s) {
-    earlier.push_back(capture_command(config_, s).output_path);
+    earlier.push_back(capture_command(recording_request(config_), s).output_path);
     testing::write_file_bytes(earlier.back(), "earlier recording");
   }
   // Two at once, as two windows of the same user would.
@@ -453,7 +455,7 @@ TEST_F(SessionTest, TooLittleFreeSpaceRefusesTheStart) {
   ASSERT_TRUE(free) << free.error().full_text();
   DiskLimits limits;
   limits.to_start = *free + 1024ull * 1024 * 1024 * 1024;  // a terabyte more than there is
-  auto session = begin_recording(config_, limits);
+  auto session = begin_recording(recording_request(config_), limits);
   ASSERT_FALSE(session);
   EXPECT_TRUE(starts_with(session.error().full_text(),
                           "Auf dem Laufwerk des Zielordners sind nur noch "))
@@ -466,7 +468,7 @@ TEST_F(SessionTest, FillingDriveStopsTheRecordingAndKeepsIt) {
   DiskLimits limits;
   limits.to_start = 0;
   limits.while_recording = ~0ull;  // always "nearly full"
-  auto session = begin_recording(config_, limits);
+  auto session = begin_recording(recording_request(config_), limits);
   ASSERT_TRUE(session) << session.error().full_text();
   const std::string path = session->output_path();
   platform::sleep_ms(300);
@@ -487,7 +489,7 @@ TEST_F(SessionTest, HostileAudioDeviceNameReachesFfmpegAsOneArgument) {
   set("FAKE_FFMPEG_ARGS_OUT", args_file);
   start();
   ASSERT_TRUE(recording_) << status_;
-  const std::vector<std::string> expected = capture_command(config_, 0).arguments;
+  const std::vector<std::string> expected = capture_command(recording_request(config_), 0).arguments;
   std::vector<std::string> arguments;
   ASSERT_TRUE(testing::wait_until(
       [&] {

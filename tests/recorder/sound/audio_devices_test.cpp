@@ -6,7 +6,7 @@
 
 #include "platform/process.h"
 #include "platform/system.h"
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/sound/device_listing.h"
 #include "test_support.h"
 
 namespace ravelo {

@@ -1,10 +1,9 @@
-#include "recorder/ffmpeg/ffmpeg_invocations.h"
+#include "recorder/capture/recording_arguments.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "recorder/ffmpeg/screen_grabber.h"
 #include "recorder/encoding/video_encoder.h"
+#include "recorder/ffmpeg/screen_grabber.h"
 
 namespace ravelo {
 namespace {
@@ -14,18 +13,6 @@ void append(std::vector<std::string>& to, std::vector<std::string> more) {
 }
 
 }  // namespace
-
-std::vector<std::string> probe_arguments() { return {"-version"}; }
-
-std::vector<std::string> listing_arguments(DeviceListing listing) {
-  switch (listing) {
-    case DeviceListing::dshow:
-      return {"-hide_banner", "-list_devices", "true", "-f", "dshow", "-i", "dummy"};
-    case DeviceListing::pulse_sources:
-      return {"-hide_banner", "-sources", "pulse"};
-  }
-  return {};
-}
 
 std::uint32_t screen_queue_packets(std::uint32_t fps) {
   return std::clamp<std::uint32_t>(2 * fps, 32, 128);
@@ -143,41 +130,6 @@ std::vector<std::string> recording_arguments(const CaptureBackend& backend,
   append(arguments, container_arguments());
   arguments.push_back(settings.output_path);
   return arguments;
-}
-
-namespace {
-
-// A stream copy of every stream of `input` (with its own input options
-// before it) into an MP4 at `target`, with `extra` output options and
-// progress lines on the error output.
-std::vector<std::string> stream_copy_arguments(std::vector<std::string> input,
-                                               std::vector<std::string> extra, const std::string& target) {
-  std::vector<std::string> arguments = {"-hide_banner", "-nostdin", "-y"};
-  append(arguments, std::move(input));
-  append(arguments, {"-map", "0", "-c", "copy"});
-  append(arguments, std::move(extra));
-  append(arguments, {"-nostats", "-progress", "pipe:2", "-f", "mp4", target});
-  return arguments;
-}
-
-}  // namespace
-
-std::vector<std::string> finishing_arguments(const std::string& source, const std::string& target) {
-  return stream_copy_arguments({"-i", source}, {"-movflags", "+faststart"}, target);
-}
-
-std::vector<std::string> piece_cut_arguments(const std::string& source, double seconds,
-                                             const std::string& target) {
-  // Whatever the locale, a point.
-  char cut[32];
-  const auto written = std::to_chars(cut, cut + sizeof cut, seconds, std::chars_format::fixed, 3);
-  return stream_copy_arguments({"-i", source}, {"-t", std::string(cut, written.ptr)}, target);
-}
-
-std::vector<std::string> join_arguments(const std::string& list, const std::string& target) {
-  // The list holds whole paths, which the demuxer takes only so.
-  return stream_copy_arguments({"-f", "concat", "-safe", "0", "-i", list}, {"-movflags", "+faststart"},
-                               target);
 }
 
 }  // namespace ravelo

@@ -7,14 +7,8 @@
 #include "recorder/ffmpeg/capture_backend.h"
 #include "recorder/sound/sound_arguments.h"
 
-// The argument lists of the ways the recorder runs FFmpeg.
+// The command line of one recording, piece by piece.
 namespace ravelo {
-
-// Checks that the program is a working FFmpeg.
-std::vector<std::string> probe_arguments();
-
-// Lists the audio capture devices (text on stdout and stderr).
-std::vector<std::string> listing_arguments(DeviceListing listing);
 
 // The settings of one recording, already cleaned up by capture_command.
 struct RecordingSettings {
@@ -54,21 +48,5 @@ std::vector<std::string> container_arguments();
 // recorder has already created for it (hence "-y").
 std::vector<std::string> recording_arguments(const CaptureBackend& backend,
                                              const RecordingSettings& settings);
-
-// The finishing copy after a stop: the fragmented recording `source` into
-// an ordinary MP4 with its index at the front, at `target` (created
-// beforehand, so "-y"). Progress lines ("out_time_us=…") go to the error
-// output together with FFmpeg's messages.
-std::vector<std::string> finishing_arguments(const std::string& source, const std::string& target);
-
-// A piece of a paused recording cut at `seconds` (each track on its own, so
-// no sound before the cut is lost), by a stream copy into `target`.
-std::vector<std::string> piece_cut_arguments(const std::string& source, double seconds,
-                                             const std::string& target);
-
-// The pieces named in the concat list `list` joined by a stream copy into an
-// ordinary MP4 at `target` (created beforehand), with progress lines as
-// for the finishing copy.
-std::vector<std::string> join_arguments(const std::string& list, const std::string& target);
 
 }  // namespace ravelo
