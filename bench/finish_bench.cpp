@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clip.h"
 #include "bench_support.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -19,35 +20,11 @@ constexpr int finish_rounds = 4;
 constexpr int clip_seconds = 10;
 constexpr int repeats = 60;  // 10 minutes
 
-void run_ffmpeg(const std::vector<std::string>& arguments, std::string_view what) {
-  auto done = platform::run_to_completion("ffmpeg", arguments);
-  if (!done) give_up(std::string(what) + ": " + done.error().full_text());
-  if (done->exit_code != 0) give_up(std::string(what) + " failed:\n" + done->err);
-}
-
 // A fragmented 10-minute recording made as Ravelo's FFmpeg would write it.
 std::string make_recording(const std::string& dir) {
-  const std::string clip = platform::join_path(dir, "clip.mp4");
-  const QualitySettings high = quality_settings("Hoch");
-  RecordingSettings settings{.fps = 30, .video_input = {}, .sound = {},
-                             .preset = std::string(high.preset), .crf = std::string(high.crf),
-                             .output_path = clip};
-  std::vector<std::string> encode = {
-      "-hide_banner", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
-      "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(clip_seconds)};
-  for (const auto& part : {video_output_arguments(settings), sound_output_arguments()}) {
-    encode.insert(encode.end(), part.begin(), part.end());
-  }
-  encode.push_back(clip);
-  run_ffmpeg(encode, "encoding the clip");
-
+  const std::string clip = make_clip(dir, "1920x1080", clip_seconds);
   const std::string recording = platform::join_path(dir, "ravelo-1.mp4");
-  std::vector<std::string> repeat = {"-hide_banner", "-y", "-stream_loop", std::to_string(repeats - 1),
-                                     "-i", clip, "-map", "0", "-c", "copy"};
-  const auto container = container_arguments();
-  repeat.insert(repeat.end(), container.begin(), container.end());
-  repeat.push_back(recording);
-  run_ffmpeg(repeat, "repeating the clip");
+  bench::make_recording(clip, clip_seconds, clip_seconds * repeats, recording);
   return recording;
 }
 

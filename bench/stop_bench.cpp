@@ -101,6 +101,8 @@ void bench_stop(const std::string& work_dir) {
   const auto sink = platform::get_env("RAVELO_TEST_SINK");
   config.audio_input = sink ? *sink + ".monitor" : "default";
   bench_one("Stop latency, real FFmpeg", config, 3000);
+  // Long enough for a copy to show (0.9 s here before the in-place finish).
+  bench_one("Stop latency, real FFmpeg, 24 s", config, 24000);
 }
 
 }  // namespace ravelo::bench

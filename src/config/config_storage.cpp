@@ -97,8 +97,13 @@ Status save_config(const ClientConfig& config) {
   const std::string temporary = platform::join_path(dir, "config.json.tmp");
   // The rename is the only step that touches the configuration file, so a
   // failed write never leaves it half written.
+  // A failed save leaves no temporary file behind, at no try.
+  const auto discard = [&temporary](Status failed) {
+    (void)platform::remove_file(temporary);
+    return failed;
+  };
   if (Status written = platform::write_file(temporary, config_to_json(config)); !written) {
-    return written;
+    return discard(std::move(written));
   }
   // A file the user may still want is not overwritten: it goes aside whole,
   // whatever it is, without being read further. Constant defaults, so the
@@ -107,12 +112,13 @@ Status save_config(const ClientConfig& config) {
   const bool readable_whole = found.failure.empty() && found.reading && found.reading->unreadable.empty();
   if (found.present && !readable_whole && !platform::is_directory(target)) {
     if (Status moved = platform::replace_file(target, invalid_config_path()); !moved) {
-      return fail(Error("Die unlesbare Konfiguration kann nicht beiseitegelegt werden: " +
-                        text::path_to_text(target))
-                      .caused_by(std::move(moved.error())));
+      return discard(fail(Error("Die unlesbare Konfiguration kann nicht beiseitegelegt werden: " +
+                                text::path_to_text(target))
+                              .caused_by(std::move(moved.error()))));
     }
   }
-  return platform::replace_file(temporary, target);
+  if (Status replaced = platform::replace_file(temporary, target); !replaced) return discard(std::move(replaced));
+  return {};
 }
 
 }  // namespace ravelo

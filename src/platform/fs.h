@@ -45,6 +45,9 @@ Status replace_file(const std::string& from, const std::string& to);
 // something was there already.
 Result<bool> create_new_file(const std::string& path);
 
+// Cuts the file at `length` bytes (which must not be past its end).
+Status shorten_file(const std::string& path, std::uint64_t length);
+
 // Removes a file; one that is already gone is fine.
 Status remove_file(const std::string& path);
 

@@ -155,6 +155,12 @@ Result<bool> create_new_file(const std::string& path) {
   return fail(last_os_error());
 }
 
+Status shorten_file(const std::string& path, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return fail(os_error(EINVAL));
+  if (::truncate(path.c_str(), static_cast<off_t>(length)) != 0) return fail(last_os_error());
+  return {};
+}
+
 Status remove_file(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(last_os_error());
   return {};

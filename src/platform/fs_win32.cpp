@@ -248,6 +248,23 @@ Result<bool> create_new_file(const std::string& path) {
   return fail(os_error(static_cast<int>(code)));
 }
 
+Status shorten_file(const std::string& path, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+    return fail(os_error(ERROR_INVALID_PARAMETER));
+  }
+  Handle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return fail(last_os_error());
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get())) {
+    return fail(last_os_error());
+  }
+  if (!CloseHandle(file.release())) return fail(last_os_error());
+  return {};
+}
+
 Status remove_file(const std::string& path) {
   if (DeleteFileW(wide(path).c_str())) return {};
   const DWORD code = GetLastError();

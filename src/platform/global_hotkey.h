@@ -31,6 +31,9 @@ std::optional<HotkeyChord> parse_hotkey(std::string_view text);
 std::string hotkey_text(const HotkeyChord& chord);
 // The form shown in the window: "Strg+Alt+R".
 std::string hotkey_label(const HotkeyChord& chord);
+// Whether two texts name one combination, however spelled ("Ctrl+Alt+R",
+// "strg + alt + r"); never for a text that names none.
+bool same_hotkey(std::string_view a, std::string_view b);
 
 enum class HotkeyBinding { active, taken };
 

@@ -73,4 +73,9 @@ std::string hotkey_text(const HotkeyChord& chord) { return join(chord, "Ctrl", "
 
 std::string hotkey_label(const HotkeyChord& chord) { return join(chord, "Strg", "Umschalt", "Win"); }
 
+bool same_hotkey(std::string_view a, std::string_view b) {
+  const auto first = parse_hotkey(a);
+  return first && first == parse_hotkey(b);
+}
+
 }  // namespace ravelo::platform

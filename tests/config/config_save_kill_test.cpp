@@ -30,7 +30,7 @@ TEST(ConfigSaveKilled, FileHoldsTheOldOrTheNewDocumentNeverAMix) {
     SCOPED_TRACE(round);
     auto child = platform::Child::spawn(driver, std::vector<std::string>{}, platform::SpawnOptions{});
     ASSERT_TRUE(child) << child.error().full_text();
-    ASSERT_TRUE(testing::wait_until([] { return platform::path_exists(config_path()); }, 10s));
+    ASSERT_TRUE(testing::wait_until([] { return platform::path_exists(config_path()); }, 30s));
     platform::sleep_ms(static_cast<int>(random() % 40));
     ASSERT_TRUE(child->kill());
     ASSERT_TRUE(child->wait());

@@ -96,7 +96,7 @@ TEST_F(ConfigStorage, FolderWhereTheFileBelongs) {
   EXPECT_EQ(saved.error().os_code(), code_rename_onto_folder());
   EXPECT_EQ(saved.error().short_text(), platform::os_error(code_rename_onto_folder()).short_text());
   EXPECT_TRUE(saved.error().causes().empty());
-  EXPECT_EQ(testing::read_file_bytes(temporary_file()), config_to_json(edited));
+  EXPECT_FALSE(platform::path_exists(temporary_file())) << "the failed save left its temporary file";
   EXPECT_TRUE(platform::is_directory(config_file()));
 }
 

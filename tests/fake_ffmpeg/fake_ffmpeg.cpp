@@ -2,7 +2,7 @@
 // "q", fail with a chosen text, flood its pipes, report what it received,
 // write a given MP4, fail or succeed at a finishing copy, list chosen
 // encoders and filters, pass or fail an encoder's trial, report chosen
-// x264 speeds.
+// x264 speeds, hold a probe, a listing, a finish, a copy or its own end until told.
 // Steered only by FAKE_FFMPEG_* environment variables, never by arguments.
 #include <algorithm>
 #include <atomic>
@@ -105,7 +105,14 @@ int print_mode() {
   long long out_left = env_number("FAKE_FFMPEG_STDOUT_BYTES").value_or(0);
   const bool endless = out_left < 0;
   if (endless) {
-    for (;;) write_filler(true, chunk);
+    // With a heartbeat file: a byte in it for each chunk written.
+    const auto chunks = platform::get_env("FAKE_FFMPEG_HEARTBEAT_FILE");
+    for (;;) {
+      write_filler(true, chunk);
+      if (chunks) {
+        std::ofstream(std::filesystem::path(std::u8string(chunks->begin(), chunks->end())), std::ios::app) << '.';
+      }
+    }
   }
   long long err_left = env_number("FAKE_FFMPEG_STDERR_BYTES").value_or(0);
   while (out_left > 0 || err_left > 0) {
@@ -121,6 +128,19 @@ int print_mode() {
     }
   }
   return env_exit_code("FAKE_FFMPEG_EXIT", 0);
+}
+
+// With FAKE_FFMPEG_GATE_FILE set, whether that file exists: a test opens
+// the gate when it has seen what it wants to see while the fake waits.
+bool gate_open() {
+  const auto gate = platform::get_env("FAKE_FFMPEG_GATE_FILE");
+  return !gate || platform::path_exists(*gate);
+}
+
+// Bounded, so that a test that never opens the gate still ends.
+void wait_for_gate() {
+  const auto end = Clock::now() + std::chrono::minutes(2);
+  while (!gate_open() && Clock::now() < end) platform::sleep_ms(10);
 }
 
 std::string progress_line(long long ticks) {
@@ -163,7 +183,7 @@ class Recorder {
     auto next_tick = start;
     for (;;) {
       const auto now = Clock::now();
-      if (exit_after && now - start >= milliseconds(*exit_after)) return exit_by_itself();
+      if (exit_after && now - start >= milliseconds(*exit_after) && gate_open()) return exit_by_itself();
       if (q_seen_ && !finish_at) {
         if (on_q == "fail") return exit_by_itself();
         if (on_q != "ignore") finish_at = now + milliseconds(env_number("FAKE_FFMPEG_FINISH_MS").value_or(100));
@@ -184,7 +204,7 @@ class Recorder {
         platform::sleep_ms(50);
         continue;
       }
-      if (finish_at && now >= *finish_at) {
+      if (finish_at && now >= *finish_at && gate_open()) {
         if (!source) append("FAKE-FFMPEG-COMPLETE\n");
         file_.close();
         return 0;
@@ -308,6 +328,7 @@ bool is_copy(const std::vector<std::string>& args) {
 
 // A finishing copy: the given file as its result, or a failure.
 int copy_mode(const std::vector<std::string>& args) {
+  wait_for_gate();
   const auto source = platform::get_env("FAKE_FFMPEG_COPY_FROM");
   if (!source) {
     (void)platform::write_stderr(args.back() + ": Invalid argument\nConversion failed!\n");
@@ -367,6 +388,7 @@ int main(int argc, char** argv) {
   if (const auto sleep = env_number("FAKE_FFMPEG_SLEEP_MS"); sleep && !recording) {
     sleep_with_heartbeat(milliseconds(*sleep));
   }
+  if (!recording) wait_for_gate();
   // After the sleep: the holder's settings change this process's environment.
   if (const auto path = platform::get_env("FAKE_FFMPEG_HOLDER_FILE")) start_holder(*path);
 

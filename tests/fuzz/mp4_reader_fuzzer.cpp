@@ -33,6 +33,7 @@ void check(std::string_view file) {
   }
   if (!summary->tracks.empty()) require(summary->duration_seconds == longest, "the duration is the longest track's");
   require(std::isfinite(summary->duration_seconds) && summary->duration_seconds >= 0, "the duration is real");
+  require(summary->whole_fragments_end <= file.size(), "the whole fragments end inside the file");
   // A header read is 16 bytes at most, a box takes 8 bytes at least, and
   // boxes nest only a few levels deep: the reads stay linear in the file.
   require(asked <= 16 * file.size() + 64, "the reader does not read far more than the file");

@@ -76,6 +76,7 @@ void UiHarness::run_frame(const FrameInput& input, bool input_arrived) {
   ImGui::NewFrame();
   Ui ui(atlas_->styles(), &drawn);
   Frame frame{input, ui, std::nullopt, input_arrived};
+  frame.now = clock;
   update(state, frame);
   ImGui::Render();
   repaint_after = frame.repaint_after;

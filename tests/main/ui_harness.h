@@ -11,6 +11,7 @@
 #include "main/toolkit/frame_input.h"
 #include "main/toolkit/text_atlas.h"
 #include "main/toolkit/widgets.h"
+#include "platform/clock.h"
 
 namespace ravelo::testing {
 
@@ -53,6 +54,9 @@ class UiHarness {
   std::vector<DrawnItem> drawn;                            // of the last frame, in drawing order
   std::optional<std::chrono::milliseconds> repaint_after;  // of the last frame
   std::string title;                                       // of the last frame
+  // The moment the frames show (the elapsed time, the next frame asked
+  // for); nothing: the real clock.
+  std::optional<platform::MonoTime> clock;
 
  private:
   void run_frame(const FrameInput& input, bool input_arrived);

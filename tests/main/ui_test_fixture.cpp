@@ -1,5 +1,6 @@
 #include "ui_test_fixture.h"
 
+#include "platform/clock.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 
 namespace ravelo::testing {
@@ -51,6 +52,12 @@ bool UiTest::jobs_quiet(std::chrono::milliseconds limit) {
                ui_.state.measurer->idle();
       },
       limit);
+}
+
+bool UiTest::recording_ran_for(std::chrono::milliseconds span) {
+  if (!ui_.state.recording) return false;
+  const platform::MonoTime until = ui_.state.recording->started_at() + span;
+  return wait_until([&] { return platform::mono_now() >= until; }, span + std::chrono::seconds(20));
 }
 
 std::vector<std::string> UiTest::texts_starting(const std::string& prefix) const {

@@ -29,6 +29,9 @@ class UiTest : public ::testing::Test {
   // frame (which could start new jobs), until nothing runs and nothing is
   // left to hand over (true) or `limit` has passed.
   bool jobs_quiet(std::chrono::milliseconds limit);
+  // Waits until the running recording has run `span` by the real clock:
+  // at least that, however slowly the machine goes. False without one.
+  bool recording_ran_for(std::chrono::milliseconds span);
   // The texts drawn in the last frame that start with `prefix`.
   std::vector<std::string> texts_starting(const std::string& prefix) const;
 

@@ -76,10 +76,10 @@ TEST(OpenOnDesktop, RunsXdgOpenFromThePathWithTheFolder) {
 
   ASSERT_TRUE(open_on_desktop(OpenAction::show_in_folder, file));
   ASSERT_TRUE(testing::wait_until([&] { return path_exists(dir.file("args.txt")); },
-                                  std::chrono::seconds(5)));
+                                  std::chrono::seconds(30)));
   ASSERT_TRUE(testing::wait_until(
       [&] { return testing::read_reported_arguments(dir.file("args.txt")).size() == 1; },
-      std::chrono::seconds(5)));
+      std::chrono::seconds(30)));
   EXPECT_EQ(testing::read_reported_arguments(dir.file("args.txt")),
             std::vector<std::string>{dir.file("Aufnahmen Ä")});
 

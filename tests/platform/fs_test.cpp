@@ -69,6 +69,20 @@ TEST_F(FilesTest, WriteFileTruncatesAndKeepsBytesExact) {
   EXPECT_EQ(file_length(file), 0u);
 }
 
+TEST_F(FilesTest, ShortenFileKeepsTheBytesBeforeTheCut) {
+  const std::string file = dir_.file("Stück \xE2\x9C\x93.mp4");
+  const std::string bytes("head\0\xFFtail", 10);
+  ASSERT_TRUE(write_file(file, bytes));
+  ASSERT_TRUE(shorten_file(file, 6));
+  EXPECT_EQ(read_file(file), bytes.substr(0, 6));
+  ASSERT_TRUE(shorten_file(file, 6)) << "at its length already";
+  ASSERT_TRUE(shorten_file(file, 0));
+  EXPECT_EQ(file_length(file), 0u);
+  const auto missing = shorten_file(dir_.file("missing.mp4"), 0);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().os_code(), error_code_not_found());
+}
+
 TEST_F(FilesTest, NonAsciiFileNamesWork) {
   const std::string file = dir_.file("Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xD1\x84.txt");
   ASSERT_TRUE(write_file(file, "inhalt"));

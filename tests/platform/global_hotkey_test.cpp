@@ -48,6 +48,33 @@ TEST(HotkeyChord, WritesTheStoredAndTheShownForm) {
   EXPECT_EQ(parse_hotkey(hotkey_label(all)), all);
 }
 
+TEST(HotkeyChord, SameCombinationWhateverTheSpelling) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Ctrl+Alt+R", "Ctrl+Alt+R", true},
+      {"Ctrl+Alt+R", "Strg+Alt+R", true},
+      {"Ctrl+Alt+R", "strg + alt + r", true},
+      {"Ctrl+Alt+R", "Alt+Ctrl+R", true},
+      {"Ctrl+Shift+F5", "Umschalt+Strg+f5", true},
+      {"Win+5", "Super+5", true},
+      {"Ctrl+Alt+R", "Ctrl+Alt+P", false},
+      {"Ctrl+Alt+R", "Ctrl+Alt+Shift+R", false},
+      {"Ctrl+Alt+R", "Ctrl+R", false},
+      {"Alt+", "Alt+", false},  // names no combination
+      {"", "", false},
+      {"Ctrl+Alt+R", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(same_hotkey(c.a, c.b), c.same);
+    EXPECT_EQ(same_hotkey(c.b, c.a), c.same);
+  }
+}
+
 // Two receivers stand for two programs: the desktop refuses the second one
 // the same combination until the first lets it go. Each test of this file
 // uses keys of its own, as the tests run at the same time.
@@ -58,8 +85,9 @@ TEST(GlobalHotkeys, ReportsACombinationThatIsTaken) {
   ASSERT_TRUE(first) << first.error().full_text();
   auto second = GlobalHotkeys::open();
   ASSERT_TRUE(second) << second.error().full_text();
-  const HotkeyChord chord{.ctrl = true, .alt = true, .shift = true, .key = "F7"};
-  const HotkeyChord other{.ctrl = true, .alt = true, .shift = true, .key = "F8"};
+  // Keys no other test program grabs: they run side by side on one display.
+  const HotkeyChord chord{.ctrl = true, .alt = true, .shift = true, .key = "F1"};
+  const HotkeyChord other{.ctrl = true, .alt = true, .shift = true, .key = "F2"};
 
   auto held = (*first)->bind(1, chord);
   ASSERT_TRUE(held) << held.error().full_text();

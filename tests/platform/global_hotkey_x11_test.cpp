@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/global_hotkey.h"
@@ -27,15 +29,22 @@ class X11Hotkeys : public ::testing::Test {
     ASSERT_EQ(done->exit_code, 0) << done->err;
   }
 
-  std::vector<int> presses_within_a_second() {
+  // Presses the closing combination and takes the presses until it arrives:
+  // the X server keeps their order, so all typed before it have come too.
+  std::vector<int> presses_through_the_closing_one() {
+    xdotool({"key", "ctrl+alt+shift+F7"});
     std::vector<int> all;
-    for (int i = 0; i < 20; ++i) {
-      for (int id : hotkeys->take_presses()) all.push_back(id);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool closed = testing::wait_until(
+        [&] {
+          for (int id : hotkeys->take_presses()) all.push_back(id);
+          return std::find(all.begin(), all.end(), closing) != all.end();
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(closed) << "the closing press never came";
     return all;
   }
 
+  static constexpr int closing = 7;
   std::unique_ptr<GlobalHotkeys> hotkeys;
 };
 
@@ -44,26 +53,28 @@ TEST_F(X11Hotkeys, CountsEachPressOfItsCombinationOnly) {
             HotkeyBinding::active);
   ASSERT_EQ(hotkeys->bind(5, {.ctrl = true, .alt = true, .shift = true, .key = "F4"}),
             HotkeyBinding::active);
+  ASSERT_EQ(hotkeys->bind(closing, {.ctrl = true, .alt = true, .shift = true, .key = "F7"}),
+            HotkeyBinding::active);
   xdotool({"key", "ctrl+alt+shift+F3"});
   xdotool({"key", "ctrl+alt+shift+F4", "ctrl+alt+shift+F3"});
   xdotool({"key", "ctrl+shift+F3"});  // not the combination
-  EXPECT_EQ(presses_within_a_second(), (std::vector<int>{4, 5, 4}));
+  EXPECT_EQ(presses_through_the_closing_one(), (std::vector<int>{4, 5, 4, closing}));
 
   // Num Lock on: the same combination still counts.
   xdotool({"key", "Num_Lock"});
   xdotool({"key", "ctrl+alt+shift+F4"});
   xdotool({"key", "Num_Lock"});
-  EXPECT_EQ(presses_within_a_second(), (std::vector<int>{5}));
+  EXPECT_EQ(presses_through_the_closing_one(), (std::vector<int>{5, closing}));
 
-  // Held with auto-repeat: one press.
+  // Held with auto-repeat: one press. (How long it is held is the input.)
   xdotool({"keydown", "ctrl+alt+shift+F3"});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   xdotool({"keyup", "ctrl+alt+shift+F3"});
-  EXPECT_EQ(presses_within_a_second(), (std::vector<int>{4}));
+  EXPECT_EQ(presses_through_the_closing_one(), (std::vector<int>{4, closing}));
 
   hotkeys->unbind(4);
   xdotool({"key", "ctrl+alt+shift+F3"});
-  EXPECT_TRUE(presses_within_a_second().empty());
+  EXPECT_EQ(presses_through_the_closing_one(), (std::vector<int>{closing}));
 }
 
 // The window's loop sleeps on the toolkit's own connection: a press wakes
@@ -77,16 +88,31 @@ TEST_F(X11Hotkeys, APressWakesTheOwnerOnceUntilItLooks) {
   EXPECT_TRUE(woken.take_presses().empty());
   const int before = wakes;  // the bind's own replies may have woken it
 
-  xdotool({"key", "ctrl+alt+shift+F6"});
-  ASSERT_TRUE(testing::wait_until([&] { return wakes > before; }, std::chrono::seconds(5)));
-  xdotool({"key", "ctrl+alt+shift+F6"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(wakes, before + 1) << "woken again before it looked";
-  EXPECT_EQ(woken.take_presses(), (std::vector<int>{6, 6}));
+  // Taken until `count` presses have come (in more than one look if the
+  // server is slow to send them).
+  const auto take = [&](std::size_t count) {
+    std::vector<int> all;
+    (void)testing::wait_until(
+        [&] {
+          for (int id : woken.take_presses()) all.push_back(id);
+          return all.size() >= count;
+        },
+        std::chrono::seconds(30));
+    return all;
+  };
 
   xdotool({"key", "ctrl+alt+shift+F6"});
-  EXPECT_TRUE(testing::wait_until([&] { return wakes > before + 1; }, std::chrono::seconds(5)));
-  EXPECT_EQ(woken.take_presses(), (std::vector<int>{6}));
+  ASSERT_TRUE(testing::wait_until([&] { return wakes > before; }, std::chrono::seconds(30)));
+  xdotool({"key", "ctrl+alt+shift+F6"});
+  // A second wake would come now, if at all; none can come later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(wakes, before + 1) << "woken again before it looked";
+  EXPECT_EQ(take(2), (std::vector<int>{6, 6}));
+
+  const int looked = wakes;
+  xdotool({"key", "ctrl+alt+shift+F6"});
+  EXPECT_TRUE(testing::wait_until([&] { return wakes > looked; }, std::chrono::seconds(30)));
+  EXPECT_EQ(take(1), (std::vector<int>{6}));
 }
 
 }  // namespace

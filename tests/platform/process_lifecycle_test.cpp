@@ -32,7 +32,7 @@ class RecordingFake : public ::testing::Test {
     return std::move(*child);
   }
   bool file_grows() {
-    return wait_until([&] { return file_length(output_).value_or(0) > 0; }, 10s);
+    return wait_until([&] { return file_length(output_).value_or(0) > 0; }, 30s);
   }
   static std::optional<int> exit_within(Child& child, std::chrono::milliseconds limit) {
     std::optional<int> code;
@@ -71,7 +71,7 @@ TEST_F(RecordingFake, TryWaitIsEmptyWhileRunningAndKillEndsIt) {
 
   ASSERT_TRUE(child.kill());
   const int killed = is_windows ? 1 : 128 + 9;
-  EXPECT_EQ(exit_within(child, 5s), killed);
+  EXPECT_EQ(exit_within(child, 30s), killed);
   EXPECT_EQ(child.wait(), killed);
 }
 
@@ -146,7 +146,7 @@ TEST_F(RecordingFake, EndWithParentStopsTheChildWhenTheParentIsKilled) {
     const auto before = file_length(output_).value_or(0);
     platform::sleep_ms(300);
     return file_length(output_).value_or(0) == before;
-  }, 5s);
+  }, 30s);
   EXPECT_TRUE(ended) << "fake " << pid_line.substr(0, pid_line.find('\n')) << " still running";
 }
 

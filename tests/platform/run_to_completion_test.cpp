@@ -35,6 +35,17 @@ bool stopped_beating(const std::string& heartbeat) {
 
 const std::vector<std::string> listing_args{"-list_devices"};
 
+// Runs the fake (set to sleep with a heartbeat) under `limits`, the time
+// limit doubled until the fake beat before it was ended: a loaded machine
+// may take longer than a short limit just to start a program.
+Result<CompletedProcess> run_until_seen_beating(const std::string& heartbeat, RunLimits limits) {
+  for (;;) {
+    auto run = run_to_completion(fake_ffmpeg_path(), listing_args, limits);
+    if (!run || file_length(heartbeat).value_or(0) > 0 || limits.time_limit >= 60s) return run;
+    limits.time_limit *= 2;
+  }
+}
+
 // Several MiB on each pipe, written in alternating chunks: reading one pipe
 // to its end before the other would block both processes forever.
 TEST(RunToCompletion, DrainsBothFloodedPipesWithExactBytes) {
@@ -73,7 +84,7 @@ TEST(RunToCompletion, AProgramPastItsTimeIsEndedAndReported) {
   TempDir dir;
   EnvGuard sleep("FAKE_FFMPEG_SLEEP_MS", "600000");
   EnvGuard beat("FAKE_FFMPEG_HEARTBEAT_FILE", dir.file("beat"));
-  const auto run = run_to_completion(fake_ffmpeg_path(), listing_args, RunLimits{.time_limit = 500ms});
+  const auto run = run_until_seen_beating(dir.file("beat"), RunLimits{.time_limit = 500ms});
   ASSERT_TRUE(run) << run.error().full_text();
   EXPECT_TRUE(run->timed_out);
   EXPECT_TRUE(stopped_beating(dir.file("beat"))) << "the hanging program still runs";
@@ -119,10 +130,22 @@ TEST(RunToCompletion, EndsAtTheProgramsExitWhenAChildHoldsItsOutputOpen) {
 }
 
 TEST(RunToCompletion, KeepsAtMostTheLimitOfOutputThatNeverEnds) {
+  TempDir dir;
   EnvGuard endless("FAKE_FFMPEG_STDOUT_BYTES", "-1");
+  EnvGuard beat("FAKE_FFMPEG_HEARTBEAT_FILE", dir.file("chunks"));
   constexpr std::size_t limit = 1 << 20;
+  // The fake notes each 64 KiB chunk it wrote; a pipe holds at most one
+  // more than was read, so after twice the limit the run is ended as one
+  // past its time.
+  std::atomic<bool> enough = false;
+  std::thread watcher([&] {
+    (void)ravelo::testing::wait_until(
+        [&] { return file_length(dir.file("chunks")).value_or(0) >= 2 * limit / (64 * 1024); }, 120s);
+    enough = true;
+  });
   const auto run = run_to_completion(fake_ffmpeg_path(), listing_args,
-                                     RunLimits{.time_limit = 1s, .output_limit = limit});
+                                     RunLimits{.time_limit = 120s, .output_limit = limit, .cancel = &enough});
+  watcher.join();
   ASSERT_TRUE(run) << run.error().full_text();
   EXPECT_TRUE(run->timed_out);
   EXPECT_TRUE(run->output_cut);

@@ -33,6 +33,7 @@ void draw_hotkey_settings(Ui& ui, ClientConfig& config) {
   ui.same_line();
   ui.row_label("Pause:");
   ui.text_field("##pause_hotkey", config.pause_hotkey, 160);
+  if (platform::same_hotkey(config.hotkey, config.pause_hotkey)) ui.warning_label(hotkey_clash_note);
   choice_row(ui, "Countdown:", countdown_choices, config.countdown_seconds);
 }
 

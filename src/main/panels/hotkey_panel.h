@@ -10,7 +10,11 @@ namespace ravelo {
 // a global hotkey that is taken, invalid or unavailable.
 void draw_hotkey_hint(Ui& ui, const AppState& state);
 
-// In the advanced settings: the global hotkeys and the countdown.
+inline constexpr const char* hotkey_clash_note =
+    "Pause und Start/Stopp haben dieselbe Tastenkombination – die Pause hat kein Tastenkürzel.";
+
+// In the advanced settings: the global hotkeys (and beside them a pause
+// key that is the start/stop key, which is not bound) and the countdown.
 void draw_hotkey_settings(Ui& ui, ClientConfig& config);
 
 }  // namespace ravelo

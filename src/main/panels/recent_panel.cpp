@@ -14,6 +14,10 @@ constexpr float length_column = 220;
 constexpr float size_column = 290;
 constexpr float actions_column = 390;
 
+// No recording runs this long; an index that says so is broken, and a
+// longer text would run into the size column.
+constexpr double longest_real_length = 1000.0 * 3600;
+
 void open_buttons(Ui& ui, AppState& state, const std::string& file) {
   if (ui.button("Abspielen")) state.aids.open_request = OpenRequest{platform::OpenAction::play, file};
   ui.same_line();
@@ -25,7 +29,9 @@ void open_buttons(Ui& ui, AppState& state, const std::string& file) {
 }  // namespace
 
 std::string format_length(std::optional<double> seconds) {
-  if (!seconds || !(*seconds >= 0)) return "-";
+  // Checked before the rounding: a double beyond what an integer holds
+  // converts to nothing defined.
+  if (!seconds || !(*seconds >= 0) || !(*seconds < longest_real_length)) return "-";
   const auto whole = static_cast<std::uint64_t>(std::llround(*seconds));
   const std::string hms = format_elapsed(whole);  // "HH:MM:SS"
   if (whole >= 3600) return std::to_string(whole / 3600) + hms.substr(hms.size() - 6);

@@ -8,7 +8,7 @@
 
 namespace ravelo {
 
-// "1:23", "1:02:03"; "-" when unknown (ASCII: the toolkit's built-in font,
+// "1:23", "1:02:03"; "-" when unknown or beyond any real length (ASCII: the toolkit's built-in font,
 // the stand-in for a missing system font, has Latin-1 only).
 std::string format_length(std::optional<double> seconds);
 

@@ -5,7 +5,6 @@
 #include "main/state/background_actions.h"
 #include "main/state/format.h"
 #include "main/state/recording_flow.h"
-#include "platform/clock.h"
 
 namespace ravelo {
 namespace {
@@ -56,7 +55,8 @@ void draw_recording_status(Ui& ui, const AppState& state) {
   }
   // The dot while a piece records, not while paused.
   if (state.recording) ui.alert_dot();
-  const std::string time = "Zeit: " + format_elapsed(shown_elapsed_seconds(state, platform::mono_now()));
+  // The second taken with the size, so that both belong to one moment.
+  const std::string time = "Zeit: " + format_elapsed(state.aids.shown.second.value_or(0));
   ui.label(is_paused(state) ? time + " – Pausiert" : time);
   ui.label("Größe: " + format_size(state.aids.shown.size));
 }

@@ -14,9 +14,8 @@
 namespace ravelo {
 namespace {
 
-std::optional<std::chrono::milliseconds> recording_for(const AppState& state) {
+std::optional<std::chrono::milliseconds> recording_for(const AppState& state, platform::MonoTime now) {
   if (!state.recording) return std::nullopt;
-  const auto now = platform::mono_now();
   const auto started = state.recording->started_at();
   if (now < started) return std::chrono::milliseconds(0);
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - started);
@@ -34,7 +33,7 @@ void update(AppState& state, Frame& frame) {
   // Both, whatever the first one brought.
   const bool delivered = state.runner->deliver() | state.measurer->deliver();
   for (std::size_t n = shortcut_toggles(frame.input); n > 0; --n) toggle_recording(state);
-  const platform::MonoTime now = platform::mono_now();
+  const platform::MonoTime now = frame.now.value_or(platform::mono_now());
   update_recording_aids(state, frame.input, now);
   watch_background(state);
   take_shown_figures(state, now);
@@ -46,7 +45,7 @@ void update(AppState& state, Frame& frame) {
   const RedrawReasons reasons{
       .input_arrived = frame.input_arrived || delivered || !frame.input.key_events.empty(),
       .text_editing = ImGui::GetIO().WantTextInput,
-      .recording_for = recording_for(state),
+      .recording_for = recording_for(state, now),
       .meters_running = meters_running(state.meters),
   };
   frame.repaint_after = sooner(next_frame_after(state.redraw, reasons), aids_repaint_after(state));

@@ -32,6 +32,7 @@ struct EncoderKnowledge {
   EncoderSurveyResult survey;
   CalibrationCache cache;        // read with the first survey
   bool cache_read = false;
+  bool cache_unwritable_told = false;  // the status said that the cache cannot be saved
   bool measuring = false;
   // Set by a start: the running measurement stops before its next preset
   // and keeps nothing (it would have measured the recording too).
@@ -68,6 +69,7 @@ struct AppState {
   bool starting = false;         // FFmpeg is being started
   bool finishing = false;        // a recording is being stopped and its file finished
   bool pausing = false;          // the running piece is being ended
+  double pausing_seconds = 0;    // meanwhile: its count at the asked pause
   bool resuming = false;         // the next piece's FFmpeg is being started
   // The first listing is still to be asked for (by the first frame).
   bool startup_listing_pending = false;

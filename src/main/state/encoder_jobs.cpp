@@ -79,11 +79,28 @@ void request_survey(AppState& state) {
   });
 }
 
+// Said once, not at every save (there is one after each measurement); a
+// save that works again ends the silence.
+void note_cache_save(AppState& state, const Status& saved) {
+  bool& told = state.encoders.cache_unwritable_told;
+  if (saved) {
+    told = false;
+    return;
+  }
+  if (told) return;
+  told = true;
+  const std::string note = "Die Messwerte können nicht gespeichert werden (" +
+                           text::path_to_text(calibration_cache_path()) + ": " + saved.error().full_text() +
+                           "); nach einem Neustart wird erneut gemessen.";
+  // Beside what the status says already, which may be a recording's end.
+  state.status = state.status == "Bereit" ? note : state.status + " " + note;
+}
+
 void save_cache_in_background(AppState& state) {
-  state.measurer->submit([cache = state.encoders.cache]() -> BackgroundRunner::Result {
-    (void)platform::create_directories(config_dir());
-    (void)save_calibration_cache(calibration_cache_path(), cache);
-    return [] {};
+  state.measurer->submit([&state, cache = state.encoders.cache]() -> BackgroundRunner::Result {
+    Status saved = platform::create_directories(config_dir());
+    if (saved) saved = save_calibration_cache(calibration_cache_path(), cache);
+    return [&state, saved = std::move(saved)] { note_cache_save(state, saved); };
   });
 }
 

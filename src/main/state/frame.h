@@ -6,6 +6,7 @@
 
 #include "main/toolkit/frame_input.h"
 #include "main/toolkit/widgets.h"
+#include "platform/clock.h"
 
 namespace ravelo {
 
@@ -20,6 +21,9 @@ struct Frame {
   bool input_arrived = true;
   // Set by the frame: the window's title ("Ravelo – Aufnahme 00:01:23").
   std::string title = {};
+  // The moment the frame shows and reckons the next one from; nothing: the
+  // clock, read once per frame. A test fixes it to show a chosen second.
+  std::optional<platform::MonoTime> now = {};
 };
 
 }  // namespace ravelo

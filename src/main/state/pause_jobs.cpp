@@ -1,7 +1,9 @@
 #include <utility>
 
 #include "main/state/background_actions.h"
+#include "platform/clock.h"
 #include "platform/text.h"
+#include "recorder/pieces/recording_time.h"
 
 // Pause and resume: a pause ends the running piece as a stop does, a
 // resume starts the next one with the first piece's command.
@@ -13,6 +15,11 @@ using AtExit = BackgroundRunner::AtExit;
 void request_pause(AppState& state) {
   if (!state.recording || state.finishing || state.pausing || state.resuming) return;
   if (!state.pieces) state.pieces = pieces_of(*state.recording);
+  // The window shows it until the piece's own count is in (FFmpeg runs on
+  // a little after the asked pause).
+  state.pausing_seconds = elapsed_recording_seconds(
+      {}, counting_since(state.recording->started_at(), state.recording->log().first_progress_at()),
+      platform::mono_now());
   RecordingSession session = std::move(*state.recording);
   state.recording.reset();
   state.pausing = true;

@@ -60,6 +60,13 @@ void sync_hotkeys(AppState& state) {
   hotkeys.bound_toggle.reset();
   hotkeys.bound_pause.reset();
   bind_if_changed(hotkeys, toggle_hotkey_id, state.config.hotkey, hotkeys.bound_toggle, "Start/Stopp");
+  if (platform::same_hotkey(state.config.hotkey, state.config.pause_hotkey)) {
+    // One key never serves two actions: start/stop keeps it, and the
+    // settings say that the pause has none.
+    hotkeys.bound_pause = state.config.pause_hotkey;
+    hotkeys.receiver->unbind(pause_hotkey_id);
+    return;
+  }
   bind_if_changed(hotkeys, pause_hotkey_id, state.config.pause_hotkey, hotkeys.bound_pause, "Pause");
 }
 
@@ -200,8 +207,12 @@ int countdown_seconds_left(const AppState& state, platform::MonoTime now) {
 std::uint64_t shown_elapsed_seconds(const AppState& state, platform::MonoTime now) {
   const std::vector<double> finished = state.pieces ? state.pieces->shown_seconds() : std::vector<double>{};
   std::optional<platform::MonoTime> running;
-  if (state.recording) running = state.recording->started_at();
-  return static_cast<std::uint64_t>(elapsed_recording_seconds(finished, running, now));
+  // From FFmpeg's first frame: the seconds it takes to start are not recorded.
+  if (state.recording) {
+    running = counting_since(state.recording->started_at(), state.recording->log().first_progress_at());
+  }
+  const double pausing = state.pausing ? state.pausing_seconds : 0.0;
+  return static_cast<std::uint64_t>(elapsed_recording_seconds(finished, running, now) + pausing);
 }
 
 std::string window_title(const AppState& state, platform::MonoTime now) {

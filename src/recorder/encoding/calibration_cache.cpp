@@ -156,10 +156,11 @@ CalibrationCache load_calibration_cache(const std::string& path) {
 
 Status save_calibration_cache(const std::string& path, const CalibrationCache& cache) {
   const std::string temporary = path + ".tmp";
-  if (Status written = platform::write_file(temporary, calibration_cache_to_json(cache)); !written) {
-    return written;
-  }
-  return platform::replace_file(temporary, path);
+  Status saved = platform::write_file(temporary, calibration_cache_to_json(cache));
+  if (saved) saved = platform::replace_file(temporary, path);
+  // A failed save would otherwise leave its temporary file at every try.
+  if (!saved) (void)platform::remove_file(temporary);
+  return saved;
 }
 
 }  // namespace ravelo

@@ -67,7 +67,8 @@ namespace ravelo {
 // config.json stays the user's settings only. A missing or unreadable file
 // is an empty cache.
 CalibrationCache load_calibration_cache(const std::string& path);
-// Through a temporary file and a replacing rename, as the configuration.
+// Through a temporary file and a replacing rename, as the configuration;
+// a failed save removes its temporary file.
 Status save_calibration_cache(const std::string& path, const CalibrationCache& cache);
 
 }  // namespace ravelo

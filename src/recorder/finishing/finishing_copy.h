@@ -8,9 +8,10 @@
 #include "recorder/finishing/recording_outcome.h"
 #include "recorder/finishing/stream_copy.h"
 
-// After a stop: the fragmented recording becomes an ordinary MP4 with its
-// index at the front, by a stream copy into a temporary file beside it that
-// then replaces it. The original stays as it is unless the copy is whole.
+// After a stop, when the in-place finish (in_place_finish.h) cannot be
+// done: the fragmented recording becomes an ordinary MP4 with its index at
+// the front, by a stream copy into a temporary file beside it that then
+// replaces it. The original stays as it is unless the copy is whole.
 namespace ravelo {
 
 // How far the copy is, from FFmpeg's last "out_time_us=" progress line and

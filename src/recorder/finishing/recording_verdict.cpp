@@ -61,6 +61,14 @@ void add_sentence(std::string& to, std::string_view sentence) {
 
 }  // namespace
 
+std::string lost_pieces_text(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + text::path_to_text(path);
+  return (paths.size() == 1 ? "Dieses Stück lässt sich nicht öffnen und fehlt: "
+                            : "Diese Stücke lassen sich nicht öffnen und fehlen: ") +
+         names + ".";
+}
+
 bool holds_picture(const Mp4Summary& file) {
   const Mp4Track* video = track_of(file, "vide");
   return video != nullptr && video->duration_seconds > 0;
@@ -69,6 +77,8 @@ bool holds_picture(const Mp4Summary& file) {
 double allowed_shortfall_seconds(double recorded_seconds) {
   return 1.5 + 0.05 * recorded_seconds;
 }
+
+double allowed_counted_shortfall_seconds(std::size_t pieces) { return 0.15 * static_cast<double>(pieces); }
 
 RecordingOutcome judge_recording(const RecordingFacts& facts) {
   const std::string path = text::path_to_text(facts.path);
@@ -118,12 +128,22 @@ RecordingOutcome judge_recording(const RecordingFacts& facts) {
                        "abgebrochen; das letzte Stück fehlt.");
   }
   const double shortfall = facts.recorded_seconds - file.duration_seconds;
-  if (facts.end == RecordingEnd::stopped && shortfall > allowed_shortfall_seconds(facts.recorded_seconds)) {
+  if (facts.counted_seconds) {
+    const double missing = *facts.counted_seconds - file.duration_seconds;
+    if (missing > allowed_counted_shortfall_seconds(facts.pieces)) {
+      problems.push_back("Es fehlen " + seconds_text(missing) + ": gespeichert sind " +
+                         seconds_text(file.duration_seconds) + " der gezählten " +
+                         seconds_text(*facts.counted_seconds) + ".");
+    }
+  } else if (facts.end == RecordingEnd::stopped && shortfall > allowed_shortfall_seconds(facts.recorded_seconds)) {
     problems.push_back("Gespeichert sind nur " + seconds_text(file.duration_seconds) + " von " +
                        seconds_text(facts.recorded_seconds) + ".");
   }
   if (facts.sound_expected && track_of(file, "soun") == nullptr) {
     problems.push_back("Die Datei enthält keinen Ton.");
+  }
+  if (!facts.lost_pieces.empty()) {
+    problems.push_back(lost_pieces_text(facts.lost_pieces));
   }
   if (facts.finishing_failure) {
     std::string why = *facts.finishing_failure;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "recorder/mp4/mp4_reader.h"
 #include "recorder/finishing/recording_outcome.h"
@@ -30,6 +31,10 @@ struct RecordingFacts {
   std::string ffmpeg_log;
   std::optional<std::uint64_t> free_bytes;   // for a stop on a full drive
   std::optional<std::string> finishing_failure;  // why the file stayed fragmented
+  std::vector<std::string> lost_pieces;  // of a paused recording: pieces that do not open
+  // A paused recording: its pieces and the time the window counted for them.
+  std::size_t pieces = 1;
+  std::optional<double> counted_seconds;
 };
 
 // A file holds a recording worth keeping when it has a picture track with
@@ -39,6 +44,12 @@ bool holds_picture(const Mp4Summary& file);
 // How much shorter than the recorded time a file may be and still count as
 // the whole recording: FFmpeg needs a moment to open its inputs.
 double allowed_shortfall_seconds(double recorded_seconds);
+// The same against the time the window counted for a paused recording's
+// pieces, each from FFmpeg's first frame to its pause.
+double allowed_counted_shortfall_seconds(std::size_t pieces);
+
+// One sentence naming pieces that do not open (at least one).
+std::string lost_pieces_text(const std::vector<std::string>& paths);
 
 RecordingOutcome judge_recording(const RecordingFacts& facts);
 

@@ -1,57 +1,34 @@
 #include "recorder/mp4/mp4_file.h"
 
 #include <algorithm>
-#include <optional>
-
-#include "platform/fs.h"
 
 namespace ravelo {
-namespace {
 
-// The box reader asks for many small pieces close together; one read of a
-// block serves several of them.
-class BlockReader {
- public:
-  explicit BlockReader(const platform::ReadOnlyFile& file) : file_(file) {}
-
-  std::string read(std::uint64_t offset, std::size_t length) {
-    if (error_) return {};
-    if (length > block_size) return direct(offset, length);
-    if (offset < block_start_ || offset - block_start_ + length > block_.size()) {
-      // Not (wholly) in the block we hold: fetch the block starting here.
-      auto bytes = file_.read_at(offset, block_size);
-      if (!bytes) {
-        error_ = std::move(bytes.error());
-        return {};
-      }
-      block_ = std::move(*bytes);
-      block_start_ = offset;
-    }
-    const std::size_t from = static_cast<std::size_t>(offset - block_start_);
-    return block_.substr(from, std::min(length, block_.size() - from));
-  }
-
-  std::optional<Error>& error() { return error_; }
-
- private:
-  static constexpr std::size_t block_size = 64 * 1024;
-
-  std::string direct(std::uint64_t offset, std::size_t length) {
-    auto bytes = file_.read_at(offset, length);
+std::string BlockReader::read(std::uint64_t offset, std::size_t length) {
+  if (error_) return {};
+  if (length > block_size) return direct(offset, length);
+  if (offset < block_start_ || offset - block_start_ + length > block_.size()) {
+    // Not (wholly) in the block we hold: fetch the block starting here.
+    auto bytes = file_.read_at(offset, block_size);
     if (!bytes) {
       error_ = std::move(bytes.error());
       return {};
     }
-    return std::move(*bytes);
+    block_ = std::move(*bytes);
+    block_start_ = offset;
   }
+  const std::size_t from = static_cast<std::size_t>(offset - block_start_);
+  return block_.substr(from, std::min(length, block_.size() - from));
+}
 
-  const platform::ReadOnlyFile& file_;
-  std::string block_;
-  std::uint64_t block_start_ = 0;
-  std::optional<Error> error_;
-};
-
-}  // namespace
+std::string BlockReader::direct(std::uint64_t offset, std::size_t length) {
+  auto bytes = file_.read_at(offset, length);
+  if (!bytes) {
+    error_ = std::move(bytes.error());
+    return {};
+  }
+  return std::move(*bytes);
+}
 
 Result<Mp4Summary> read_mp4_file(const std::string& path) {
   auto file = platform::ReadOnlyFile::open(path);

@@ -263,6 +263,7 @@ Result<Mp4Summary> read_mp4_summary(std::uint64_t file_size, const ReadAt& read_
   bool moov = false;
   bool mdat = false;
   bool moof = false;
+  bool moof_waits = false;  // a whole moof, its mdat still to come
   std::uint64_t at = 0;
   HeaderState state = HeaderState::box;
   while (state == HeaderState::box) {
@@ -276,10 +277,13 @@ Result<Mp4Summary> read_mp4_summary(std::uint64_t file_size, const ReadAt& read_
       reading.read_moov(box);
     } else if (box.type == "moof" && moov) {
       moof = true;
+      moof_waits = true;
       reading.read_moof(box);
     } else if (box.type == "mdat") {
       mdat = true;
       reading.commit_fragments();
+      if (moof_waits) summary.whole_fragments_end = box.end;
+      moof_waits = false;
     }
     at = box.end;
   }

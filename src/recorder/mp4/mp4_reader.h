@@ -23,6 +23,9 @@ struct Mp4Summary {
   bool index_at_front = false;  // moov before the first mdat
   std::vector<Mp4Track> tracks; // durations from mdhd, or summed from the fragments' sample durations
   double duration_seconds = 0;  // the longest track
+  // One past the mdat of the last whole moof+mdat pair (0: none). A file
+  // cut short there opens again: a moof cut inside stops a player at once.
+  std::uint64_t whole_fragments_end = 0;
 };
 
 // Up to `length` bytes of the file from `offset`; fewer only at its end.

@@ -7,6 +7,8 @@
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/pieces/piece_join.h"
 #include "recorder/pieces/piece_names.h"
+#include "recorder/pieces/piece_repair.h"
+#include "recorder/pieces/recording_time.h"
 #include "recorder/sound/sound_arguments.h"
 
 namespace ravelo {
@@ -47,19 +49,34 @@ CaptureCommand next_piece_command(const RecordingPieces& pieces) {
 }
 
 std::optional<FinishedPiece> end_piece(RecordingSession& session, const std::string& recording_path) {
+  const platform::MonoTime asked = platform::mono_now();
+  while (!session.has_ended() && platform::mono_now() < asked + piece_run_on) platform::sleep_ms(20);
   (void)session.finish();
+  const double overrun =
+      std::chrono::duration<double>(session.ended_at().value_or(platform::mono_now()) - asked).count();
   const std::string path = session.output_path();
-  auto file = read_mp4_file(path);
-  if (!file || !holds_picture(*file)) {
-    if (path != recording_path) (void)platform::remove_file(path);
-    return std::nullopt;
+  // Mended at once where a full disk cut its last fragment; one that holds
+  // a picture but does not open stays, for the end to name it.
+  std::optional<Mp4Summary> file = playable_piece(path);
+  if (!file) {
+    auto read = read_mp4_file(path);
+    if (!read || !holds_picture(*read)) {
+      if (path != recording_path) (void)platform::remove_file(path);
+      return std::nullopt;
+    }
+    file = std::move(*read);
   }
-  const auto shown = session.ended_at().value_or(platform::mono_now()) - session.started_at();
+  // The window counted from FFmpeg's first frame (about); the file knows it.
+  const double ran = std::chrono::duration<double>(asked - session.started_at()).count();
+  const double kept = kept_piece_seconds(*file, overrun, ran);
   return FinishedPiece{
       .path = path,
       .recorded_seconds = recorded_seconds(session),
-      .shown_seconds = std::max(0.0, std::chrono::duration<double>(shown).count()),
+      .shown_seconds = kept,
       .killed = session.was_killed(),
+      // A picture that ended before the run-on began tells no asked moment:
+      // a cut at nothing would lose the piece.
+      .end_seconds = kept > 0 ? std::optional<double>(kept) : std::nullopt,
   };
 }
 
@@ -93,8 +110,11 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
     log = running->log().text();
     if (piece) pieces.finished.push_back(std::move(*piece));
   }
+  facts.pieces = pieces.finished.size();
+  facts.counted_seconds = 0.0;
   for (const FinishedPiece& piece : pieces.finished) {
     facts.recorded_seconds += piece.recorded_seconds;
+    *facts.counted_seconds += piece.shown_seconds;
     facts.killed = facts.killed || piece.killed;
   }
   if (pieces.finished.empty()) {
@@ -106,16 +126,37 @@ RecordingOutcome end_paused_recording(RecordingPieces pieces, std::optional<Reco
     return outcome;
   }
 
-  std::vector<std::string> paths;
-  for (const FinishedPiece& piece : pieces.finished) paths.push_back(piece.path);
-  auto joined = join_pieces(pieces.first.program, paths, path, progress);
+  // Only what opens is joined, or named as playing by itself.
+  std::vector<FinishedPiece> playable;
+  for (const FinishedPiece& piece : pieces.finished) {
+    if (playable_piece(piece.path)) {
+      playable.push_back(piece);
+    } else {
+      facts.lost_pieces.push_back(piece.path);
+    }
+  }
+  if (playable.empty()) {
+    RecordingOutcome outcome{"Aufnahme fehlgeschlagen: " + lost_pieces_text(facts.lost_pieces), std::nullopt};
+    outcome.log = std::move(log);
+    return outcome;
+  }
+  std::vector<PieceToJoin> to_join;
+  for (const FinishedPiece& piece : playable) to_join.push_back({piece.path, piece.end_seconds});
+  auto joined = join_pieces(pieces.first.program, to_join, path, progress);
   if (!joined) {
     std::string why = joined.error().full_text();
     if (why.ends_with('.')) why.pop_back();
-    return {"Aufnahme in Stücken gespeichert (jedes spielt für sich), weil das Zusammenfügen "
-            "fehlschlug: " + why + ". Die Stücke: " +
-                piece_list_text(pieces.finished),
-            pieces.finished.front().path};
+    std::string status = "Aufnahme in Stücken gespeichert (jedes spielt für sich), weil das Zusammenfügen "
+                         "fehlschlug: ";
+    status += why;
+    status += ". Die Stücke: ";
+    status += piece_list_text(playable);
+    status += '.';
+    if (!facts.lost_pieces.empty()) {
+      status += ' ';
+      status += lost_pieces_text(facts.lost_pieces);
+    }
+    return {status, playable.front().path};
   }
   facts.file_exists = true;
   facts.file = joined->file;

@@ -30,18 +30,19 @@ struct JoinInputs {
   bool sound = false;
 };
 
-Result<JoinInputs> prepare_inputs(const std::string& program, const std::vector<std::string>& pieces) {
+Result<JoinInputs> prepare_inputs(const std::string& program, const std::vector<PieceToJoin>& pieces) {
   JoinInputs inputs;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string& piece = pieces[i];
+    const std::string& piece = pieces[i].path;
     auto summary = read_mp4_file(piece);
     if (!summary || !holds_picture(*summary)) {
       return fail(Error("das Stück " + text::path_to_text(piece) + " ist nicht lesbar"));
     }
     inputs.sound = inputs.sound || has_track(*summary, "soun");
-    const std::optional<double> cut = piece_cut_seconds(*summary);
     const bool last = i + 1 == pieces.size();
-    if (last || !cut || *cut >= summary->duration_seconds - 0.001) {
+    std::optional<double> cut = last ? std::nullopt : piece_cut_seconds(*summary);
+    if (const auto end = pieces[i].end_seconds) cut = std::min(cut.value_or(*end), *end);
+    if (!cut || *cut >= summary->duration_seconds - 0.001) {
       inputs.paths.push_back(piece);
       inputs.seconds.push_back(summary->duration_seconds);
       continue;
@@ -69,8 +70,8 @@ Result<JoinInputs> prepare_inputs(const std::string& program, const std::vector<
 
 }  // namespace
 
-Result<JoinedRecording> join_pieces(const std::string& program, const std::vector<std::string>& pieces,
-                               const std::string& target, const ProgressSink& progress) {
+Result<JoinedRecording> join_pieces(const std::string& program, const std::vector<PieceToJoin>& pieces,
+                                    const std::string& target, const ProgressSink& progress) {
   if (pieces.empty()) return fail(Error("keine Stücke"));
   if (progress) progress("Stücke werden zusammengefügt …");
   auto inputs = prepare_inputs(program, pieces);
@@ -116,8 +117,8 @@ Result<JoinedRecording> join_pieces(const std::string& program, const std::vecto
                     .caused_by(replaced.error()));
   }
   joined.release();
-  for (const std::string& piece : pieces) {
-    if (piece != target) (void)platform::remove_file(piece);
+  for (const PieceToJoin& piece : pieces) {
+    if (piece.path != target) (void)platform::remove_file(piece.path);
   }
   return JoinedRecording{*summary, inputs->cut_away_seconds};
 }

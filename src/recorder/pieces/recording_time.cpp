@@ -16,6 +16,20 @@ double elapsed_recording_seconds(std::span<const double> finished_pieces,
   return seconds;
 }
 
+std::optional<platform::MonoTime> counting_since(platform::MonoTime started,
+                                                 std::optional<platform::MonoTime> first_statistics) {
+  if (!first_statistics) return std::nullopt;
+  return std::max(started, *first_statistics - std::chrono::milliseconds(500));
+}
+
+double kept_piece_seconds(const Mp4Summary& piece, double overrun, double ran) {
+  double picture = 0;
+  for (const Mp4Track& track : piece.tracks) {
+    if (track.handler == "vide") picture = std::max(picture, track.duration_seconds);
+  }
+  return std::clamp(picture - std::max(0.0, overrun), 0.0, std::max(0.0, ran));
+}
+
 std::optional<double> piece_cut_seconds(const Mp4Summary& piece) {
   if (piece.tracks.size() < 2) return std::nullopt;
   double shortest = piece.tracks.front().duration_seconds;

@@ -16,6 +16,20 @@ double elapsed_recording_seconds(std::span<const double> finished_pieces,
                                  std::optional<platform::MonoTime> running_since,
                                  platform::MonoTime now);
 
+// When a running piece's counted time begins: at FFmpeg's first frame,
+// taken as half a second before its first statistics line (FFmpeg prints
+// one each half second, the first half a second after its first frames,
+// measured). Nothing before that line: opening the inputs may take FFmpeg
+// seconds on a loaded machine, and none of that time is recorded.
+std::optional<platform::MonoTime> counting_since(platform::MonoTime started,
+                                                 std::optional<platform::MonoTime> first_statistics);
+
+// A piece's seconds from FFmpeg's first frame to its asked pause, from its
+// file: the picture runs to the "q", sent `overrun` seconds after the ask.
+// Never more than the `ran` seconds from its start to the ask: a file that
+// claims more is broken.
+double kept_piece_seconds(const Mp4Summary& piece, double overrun, double ran);
+
 // Where a piece is cut before the join: the end of its shorter track. The
 // join lays each piece after the previous one's longest track, and a
 // player plays the sound without gaps, so a sound track that ends early

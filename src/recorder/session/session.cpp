@@ -11,6 +11,7 @@
 #include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "recorder/finishing/finishing_copy.h"
 #include "recorder/ffmpeg/ffmpeg_run.h"
+#include "recorder/finishing/in_place_finish.h"
 #include "recorder/mp4/mp4_file.h"
 #include "recorder/encoding/recording_pace.h"
 #include "recorder/finishing/recording_verdict.h"
@@ -58,7 +59,8 @@ Result<CaptureCommand> claim_new_file(const RecordingRequest& request, const Vid
 std::string megabytes_text(std::uint64_t bytes) { return std::to_string(bytes / mebibyte) + " MB"; }
 
 // The end of every recording: the check of the file as FFmpeg left it, the
-// finishing copy when it is worth one, and the sentence for the user.
+// finish when it is worth one (in place, or by the copy), and the sentence
+// for the user.
 RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
                           std::optional<std::uint64_t> free_bytes, const ProgressSink& progress) {
   const std::string& path = session.output_path();
@@ -77,18 +79,24 @@ RecordingOutcome conclude(RecordingSession& session, RecordingEnd end,
   if (auto read = read_mp4_file(path)) summary = *read;
 
   if (summary && holds_picture(*summary)) {
-    // The copy needs as much room again as the recording, and some to spare.
-    const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
-    const auto free = platform::free_disk_space(path);
-    if (end == RecordingEnd::low_disk || (free && *free < needed)) {
-      facts.finishing_failure = "zu wenig freier Speicherplatz";
+    if (progress) progress("Wird gespeichert …");
+    // In place first: no copy of the media, whatever the length. The copy
+    // stays for a layout the in-place finish does not know.
+    if (finish_in_place(path)) {
+      if (auto read = read_mp4_file(path)) summary = *read;
     } else {
-      if (progress) progress("Wird gespeichert …");
-      auto finished = finish_recording_file(session.program(), path, summary->duration_seconds, progress);
-      if (finished) {
-        if (auto read = read_mp4_file(path)) summary = *read;
+      // The copy needs as much room again as the recording, and some to spare.
+      const std::uint64_t needed = platform::file_length(path).value_or(0) + 16 * mebibyte;
+      const auto free = platform::free_disk_space(path);
+      if (end == RecordingEnd::low_disk || (free && *free < needed)) {
+        facts.finishing_failure = "zu wenig freier Speicherplatz";
       } else {
-        facts.finishing_failure = finished.error().full_text();
+        auto finished = finish_recording_file(session.program(), path, summary->duration_seconds, progress);
+        if (finished) {
+          if (auto read = read_mp4_file(path)) summary = *read;
+        } else {
+          facts.finishing_failure = finished.error().full_text();
+        }
       }
     }
   } else if (facts.file_exists) {

@@ -95,7 +95,7 @@ class RecordingSession {
 
 // The blocking steps of a recording, free of any application state, so that
 // they can run on any thread: the start (probe, folder, free space, the
-// file, FFmpeg and its reader), the stop with its finishing copy and the
+// file, FFmpeg and its reader), the stop with its finish and the
 // check of the file, and the check for an FFmpeg that ended by itself or
 // for a drive that is filling up (nothing while all is well).
 Result<RecordingSession> begin_recording(const RecordingRequest& request,

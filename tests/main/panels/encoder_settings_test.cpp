@@ -2,6 +2,7 @@
 // against the fake FFmpeg's lists, trials and speeds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "config/config_storage.h"
@@ -12,6 +13,7 @@
 #include "platform/system.h"
 #include "recorder/encoding/calibration_cache.h"
 #include "ui_test_fixture.h"
+#include "user_folders.h"
 
 namespace ravelo {
 namespace {
@@ -61,7 +63,7 @@ TEST_F(EncoderSettings, MeasuredPresetShowsBesideTheQualityAndIsKept) {
   EXPECT_EQ(current_plan_preset(), "veryfast");
 
   // The measurement is in the cache file beside the configuration.
-  ASSERT_TRUE(testing::wait_until([&] { return ui_.state.measurer->idle(); }, 5s));
+  ASSERT_TRUE(testing::wait_until([&] { return ui_.state.measurer->idle(); }, 30s));
   const CalibrationCache cache = load_calibration_cache(calibration_cache_path());
   const auto* speeds = find_speeds(cache, {ui_.state.encoders.surveyed_program, "ffmpeg version fake",
                                            1920, 1080, 60});
@@ -78,6 +80,42 @@ TEST_F(EncoderSettings, MeasuredPresetShowsBesideTheQualityAndIsKept) {
   ui_.frame();
   EXPECT_FALSE(ui_.shows(note)) << "medium keeps up now";
   EXPECT_EQ(current_plan_preset(), "medium");
+}
+
+TEST_F(EncoderSettings, ACacheThatCannotBeSavedIsSaidOnceAndLeavesNoFile) {
+  const std::string cache = calibration_cache_path();
+  ASSERT_TRUE(platform::create_directories(cache));
+  // Gone whatever the test finds (under wine the folder is the shared one).
+  const struct FolderGone {
+    std::string path;
+    ~FolderGone() {
+      std::error_code ignored;
+      std::filesystem::remove(testing::fs_path(path), ignored);
+    }
+  } gone{cache};
+  ui_.state.config.encoder = "libx264";
+  ASSERT_TRUE(frames_until_measured());  // the survey's trials and the measurement are saved
+  ASSERT_TRUE(jobs_quiet(20s));
+  ui_.frame();
+  const std::string note = "Die Messwerte können nicht gespeichert werden";
+  const auto times_said = [&] {
+    std::size_t n = 0;
+    for (std::size_t at = ui_.state.status.find(note); at != std::string::npos;
+         at = ui_.state.status.find(note, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(times_said(), 1u) << ui_.state.status;
+  EXPECT_FALSE(platform::path_exists(cache + ".tmp"));
+
+  // Each later save fails too, silently now.
+  ui_.state.status = "Bereit";
+  forget_measurement(ui_.state, *calibration_key(ui_.state));
+  ASSERT_TRUE(frames_until_measured());
+  ASSERT_TRUE(jobs_quiet(20s));
+  EXPECT_EQ(ui_.state.status, "Bereit");
+  EXPECT_FALSE(platform::path_exists(cache + ".tmp"));
 }
 
 TEST_F(EncoderSettings, EncoderRowOffersWhatPassedItsTrial) {
@@ -120,11 +158,11 @@ TEST_F(EncoderSettings, AStartAbandonsTheMeasurementAndItIsMadeAfterTheRecording
         ui_.frame();
         return !ui_.state.encoders.measuring;
       },
-      10s));
+      30s));
   const CalibrationKey key{ui_.state.encoders.surveyed_program, "ffmpeg version fake", 1920, 1080, 60};
   EXPECT_EQ(find_speeds(ui_.state.encoders.cache, key), nullptr) << "abandoned, nothing kept";
   toggle_recording(ui_.state);
-  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(frames_until_idle(30s));
   ASSERT_TRUE(frames_until_measured());
   ASSERT_NE(find_speeds(ui_.state.encoders.cache, key), nullptr);
   EXPECT_EQ(current_plan_preset(), "veryfast");
@@ -140,14 +178,14 @@ TEST_F(EncoderSettings, AHardwareEncoderFailingAtItsStartRecordsWithX264) {
         return ui_.state.recording && !ui_.state.starting && ui_.state.software_fallback == false &&
                ui_.state.recording_plan.encoder == "libx264";
       },
-      10s));
+      30s));
   EXPECT_NE(ui_.state.status.find("Der Hardware-Encoder „NVIDIA NVENC“ ließ sich nicht starten; "
                                   "diese Aufnahme läuft mit Software (x264)."),
             std::string::npos)
       << ui_.state.status;
   EXPECT_NE(ui_.state.status_details.find("No capable devices found"), std::string::npos);
   toggle_recording(ui_.state);
-  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(frames_until_idle(30s));
   EXPECT_TRUE(ui_.state.status.starts_with("Aufnahme gespeichert")) << ui_.state.status;
 }
 

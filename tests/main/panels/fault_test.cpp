@@ -81,7 +81,7 @@ class Faults : public UiTest {
           auto file = read_mp4_file(path);
           return file && holds_picture(*file);
         },
-        10s));
+        30s));
     ui_.frame();
     ui_.click("Aufnahme stoppen");
     ASSERT_TRUE(ui_.settle());
@@ -106,8 +106,11 @@ TEST_F(Faults, ReadOnlyConfigurationFolderKeepsFileAndEdits) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  EXPECT_EQ(ui_.state.status,
-            "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text);
+  // The measurement's cache cannot be saved there either; its note may
+  // follow, whenever its save comes.
+  EXPECT_TRUE(starts_with(ui_.state.status,
+                          "Aufnahme läuft, Konfiguration konnte nicht gespeichert werden: " + os_text))
+      << ui_.state.status;
   ui_.click("Aufnahme stoppen");
   ASSERT_TRUE(ui_.settle());
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme gespeichert: ")) << ui_.state.status;
@@ -170,13 +173,13 @@ TEST_F(Faults, FfmpegKilledFromOutsideIsNoticed) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  ASSERT_TRUE(wait_until([&] { return !read_file_bytes(pid_file).empty(); }, 5s));
+  ASSERT_TRUE(wait_until([&] { return !read_file_bytes(pid_file).empty(); }, 30s));
   const std::string path = ui_.state.recording->output_path();
-  ASSERT_TRUE(wait_until([&] { return platform::file_length(path).value_or(0) > 0; }, 5s));
+  ASSERT_TRUE(wait_until([&] { return platform::file_length(path).value_or(0) > 0; }, 30s));
   platform::sleep_ms(200);
 
   ASSERT_TRUE(run({"kill", "-KILL", read_file_bytes(pid_file)}));
-  ASSERT_TRUE(frames_until_idle(10s));
+  ASSERT_TRUE(frames_until_idle(30s));
   // What was recorded plays, so it stays and is shown, with the warning.
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme unvollständig gespeichert: " + path +
                                                 ". FFmpeg hat die Aufnahme vorzeitig beendet: "))

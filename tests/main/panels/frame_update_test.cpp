@@ -9,8 +9,11 @@
 
 #include "main/state/redraw.h"
 #include "config/config_storage.h"
+#include "platform/clock.h"
+#include "recorder/ffmpeg/ffmpeg_probe.h"
 #include "platform/fs.h"
 #include "platform/system.h"
+#include "recorder/pieces/recording_time.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -147,12 +150,25 @@ TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
+  // The count starts with FFmpeg's first statistics; the frames then show
+  // a moment the test sets: 200 ms into the first counted second.
+  ASSERT_TRUE(testing::wait_until([&] { return ui_.state.recording->log().first_progress_at().has_value(); },
+                                  30s));
+  const auto counted_from =
+      counting_since(ui_.state.recording->started_at(), ui_.state.recording->log().first_progress_at());
+  ASSERT_TRUE(counted_from);
+  platform::MonoTime now = *counted_from + 200ms;
+  ui_.clock = now;
   // A background result arriving late (under load) settles anew.
-  const auto settling = [&] { return ui_.repaint_after && *ui_.repaint_after <= settle_delay; };
-  for (int i = 0; i < 100 && settling(); ++i) {
-    ui_.timer_frame();
-    if (settling()) std::this_thread::sleep_for(settle_delay);
-  }
+  const auto settle = [&] {
+    const auto settling = [&] { return ui_.repaint_after && *ui_.repaint_after <= settle_delay; };
+    for (int i = 0; i < 100 && settling(); ++i) {
+      ui_.timer_frame();
+      if (settling()) std::this_thread::sleep_for(settle_delay);
+    }
+  };
+  ui_.timer_frame();
+  settle();
   ASSERT_TRUE(ui_.repaint_after);
   EXPECT_GT(*ui_.repaint_after, 500ms) << "more than one frame per second";
   EXPECT_LE(*ui_.repaint_after, 1005ms);
@@ -163,9 +179,17 @@ TEST_F(FrameUpdate, ARecordingAsksForOneFramePerSecond) {
     return std::stoi(t.substr(6, 2)) * 3600 + std::stoi(t.substr(9, 2)) * 60 + std::stoi(t.substr(12, 2));
   };
   const int before = shown_seconds();
-  std::this_thread::sleep_for(*ui_.repaint_after);
-  ui_.timer_frame();
-  EXPECT_EQ(shown_seconds(), before + 1) << "the frame shows the next second";
+  EXPECT_EQ(before, 0);
+  for (int second = 1; second <= 2; ++second) {
+    SCOPED_TRACE(second);
+    now += *ui_.repaint_after;
+    ui_.clock = now;
+    ui_.timer_frame();
+    EXPECT_EQ(shown_seconds(), before + second) << "the frame shows the next second";
+    settle();
+    ASSERT_TRUE(ui_.repaint_after);
+    EXPECT_EQ(*ui_.repaint_after, 1000ms) << "just past the second, once a second";
+  }
 }
 
 TEST_F(FrameUpdate, AFieldBeingEditedAsksForItsCursorToBlink) {
@@ -193,7 +217,7 @@ TEST_F(FrameUpdate, AFinishedBackgroundJobWakesTheLoop) {
   std::atomic<int> wakes{0};
   ui_.state.runner->set_wake([&wakes] { ++wakes; });
   ui_.click("Neu erkennen");
-  ASSERT_TRUE(ui_.state.runner->wait_idle(10s));
+  ASSERT_TRUE(ui_.state.runner->wait_idle(30s));
   EXPECT_GE(wakes.load(), 1);
   EXPECT_TRUE(ui_.state.listing_devices) << "taken before a frame ran";
   ui_.timer_frame();
@@ -214,7 +238,8 @@ TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) 
     testing::write_file_bytes(listing, "Auto-detected sources for pulse:\n* zwei [B] (none)\n  eins [A] (none)\n");
     set("FAKE_FFMPEG_STDOUT_FILE", listing);
   }
-  set("FAKE_FFMPEG_SLEEP_MS", "1500");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_GATE_FILE", gate);  // the listing waits for it
   ClientConfig stored = ui_.state.config;
   stored.audio_input = "";  // names no device
   ASSERT_TRUE(save_config(stored));
@@ -227,9 +252,10 @@ TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) 
   ui_.frame(FrameInput{{r_release()}});
   EXPECT_TRUE(ui_.shows("Wird gestartet…"));
   EXPECT_FALSE(ui_.state.recording);
-  // The listing was still asleep while those frames were drawn.
+  // The listing was still held while those frames were drawn.
   EXPECT_FALSE(ui_.state.runner->idle());
 
+  testing::write_file_bytes(gate, "open");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
   const std::string first = platform::is_windows ? "Eins" : "eins";
@@ -239,20 +265,30 @@ TEST_F(FrameUpdate, TheFirstFrameIsDrawnWhileTheListingRunsAndAStartWaitsForIt) 
 }
 
 TEST_F(FrameUpdate, NoticesAnFfmpegThatEndedByItself) {
-  set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_EXIT_AFTER_MS", "300");  // once the gate is open
   set("FAKE_FFMPEG_EXIT_TEXT", "audio: Input/output error\n");
   set("FAKE_FFMPEG_RECORD_FROM", std::nullopt);  // nothing recorded
+  set("FAKE_FFMPEG_GATE_FILE", gate);
+  // Probed while the gate is open: the start's probe then comes from the cache.
+  testing::write_file_bytes(gate, "open");
+  ASSERT_TRUE(ffmpeg_probes().check(ui_.state.config.ffmpeg_path));
+  ASSERT_TRUE(platform::remove_file(gate));
   ui_.frame(ctrl_with({r_press()}));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
+  ui_.clock.reset();
+  testing::write_file_bytes(gate, "open");
 
   const bool ended = testing::wait_until(
       [&] {
         ui_.frame();
         return !ui_.state.recording && !ui_.state.finishing;
       },
-      10s);
+      30s);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(starts_with(ui_.state.status, "Aufnahme fehlgeschlagen: Es wurde kein Bild aufgenommen. "))
       << ui_.state.status;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "main/state/format.h"
+#include "main/state/recording_flow.h"
 #include "platform/fs.h"
+#include "recorder/pieces/paused_recording.h"
 #include "recorder/pieces/piece_names.h"
+#include "recorder/pieces/recording_time.h"
+#include "recorder/mp4/mp4_file.h"
 #include "ui_test_fixture.h"
 
 namespace ravelo {
@@ -15,13 +19,40 @@ namespace {
 using namespace std::chrono_literals;
 using testing::starts_with;
 
-using RecordingControls = testing::UiTest;
+// The figures beside the time are taken when its second changes, and when
+// the health line's first figures arrive: once these are in, the frames can
+// show a later second of the test's choosing.
+class RecordingControls : public testing::UiTest {
+ protected:
+  // The first whole second after the real clock's, or nothing when the
+  // fake's statistics never came.
+  std::optional<std::chrono::seconds> figures_settled() {
+    const bool settled = testing::wait_until(
+        [&] {
+          ui_.timer_frame();
+          return ui_.state.aids.health && ui_.state.aids.health->figures().has_value();
+        },
+        30s);
+    if (!settled || !ui_.state.recording) return std::nullopt;
+    return std::chrono::floor<std::chrono::seconds>(platform::mono_now() - ui_.state.recording->started_at()) + 1s;
+  }
+  std::string size() const {
+    const auto shown = texts_starting("Größe: ");
+    return shown.size() == 1 ? shown[0] : std::string();
+  }
+  static std::string time(std::chrono::seconds second) {
+    return "Zeit: " + format_elapsed(static_cast<std::uint64_t>(second.count()));
+  }
+};
 
 TEST_F(RecordingControls, AClickStartsAndAClickStops) {
   EXPECT_TRUE(ui_.shows("Keine aktive Aufnahme"));
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
+  ui_.clock.reset();
   EXPECT_TRUE(ui_.shows("Zeit: 00:00:00"));
   EXPECT_FALSE(ui_.shows("Keine aktive Aufnahme"));
   EXPECT_EQ(texts_starting("Größe: ").size(), 1u);
@@ -44,7 +75,7 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   const std::string path = ui_.state.recording->output_path();
-  std::this_thread::sleep_for(1100ms);
+  ASSERT_TRUE(recording_ran_for(1s));
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());
   EXPECT_FALSE(ui_.state.recording);
@@ -52,21 +83,30 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   EXPECT_TRUE(ui_.shows("Fortsetzen"));
   EXPECT_TRUE(ui_.shows("Aufnahme stoppen"));
   EXPECT_EQ(ui_.state.status, "Pausiert: " + path);
+  // The window counts what the piece's file holds up to the pause: the
+  // fake writes a fixed piece, and ran on piece_run_on past the pause.
+  ASSERT_EQ(ui_.state.pieces->finished.size(), 1u);
+  const double first = ui_.state.pieces->finished[0].shown_seconds;
+  const auto fixture = read_mp4_file(testing::mp4_fixture("fragmented.mp4"));
+  ASSERT_TRUE(fixture);
+  EXPECT_NEAR(first, kept_piece_seconds(*fixture, std::chrono::duration<double>(piece_run_on).count(), 1.1), 0.2);
   const std::vector<std::string> time = texts_starting("Zeit: ");
   ASSERT_EQ(time.size(), 1u);
-  EXPECT_TRUE(starts_with(time[0], "Zeit: 00:00:01")) << time[0];
+  EXPECT_TRUE(starts_with(time[0], "Zeit: " + format_elapsed(static_cast<std::uint64_t>(first)))) << time[0];
   EXPECT_TRUE(time[0].ends_with(" – Pausiert")) << time[0];
-  std::this_thread::sleep_for(1100ms);
+  ui_.clock = platform::mono_now() + 1h;
   ui_.frame();
   EXPECT_EQ(texts_starting("Zeit: "), time) << "the paused time does not count";
 
+  ui_.clock.reset();
   ui_.click("Fortsetzen");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   EXPECT_EQ(ui_.state.recording->output_path(), piece_path(path, 2));
   EXPECT_TRUE(ui_.shows("Pause"));
   EXPECT_EQ(ui_.state.status, "Aufnahme läuft: " + path);
-  EXPECT_TRUE(texts_starting("Zeit: 00:00:01").size() == 1u) << "counts on from the first piece";
+  EXPECT_GE(shown_elapsed_seconds(ui_.state, platform::mono_now()), static_cast<std::uint64_t>(first))
+      << "counts on from the first piece";
 
   ui_.click("Pause");
   ASSERT_TRUE(ui_.settle());
@@ -83,12 +123,12 @@ TEST_F(RecordingControls, PauseAndResumeBesideTheStartStopButton) {
   EXPECT_TRUE(platform::path_exists(piece_path(path, 2)));
 }
 
-// The start waits on a probe that sleeps, the stop on an FFmpeg that takes
-// its time to finish: meanwhile frames are drawn, the button says what is
-// under way, and neither it nor Ctrl+R does anything.
+// The start waits on a probe, the stop on an FFmpeg finishing its file,
+// each held until the test lets it go: meanwhile frames are drawn, the
+// button says what is under way, and neither it nor Ctrl+R does anything.
 TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGoOn) {
-  set("FAKE_FFMPEG_SLEEP_MS", "1000");
-  set("FAKE_FFMPEG_FINISH_MS", "1500");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_GATE_FILE", gate);
   struct Phase {
     const char* click;
     const char* busy_caption;
@@ -100,6 +140,7 @@ TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGo
   };
   for (const Phase& phase : phases) {
     SCOPED_TRACE(phase.click);
+    (void)platform::remove_file(gate);
     const bool was_recording = ui_.state.recording.has_value();
     ui_.click(phase.click);
     ui_.frame();
@@ -107,7 +148,8 @@ TEST_F(RecordingControls, WhileStartingAndFinishingTheButtonIsBusyAndTheFramesGo
     ui_.click(phase.busy_caption);
     ui_.frame(testing::ctrl_with({testing::r_press()}));
     ui_.frame(FrameInput{{testing::r_release()}});
-    EXPECT_TRUE(ui_.shows(phase.busy_caption)) << "still busy: the job sleeps";
+    EXPECT_TRUE(ui_.shows(phase.busy_caption)) << "still busy: the job is held";
+    testing::write_file_bytes(gate, "open");
     ASSERT_TRUE(ui_.settle());
     EXPECT_NE(ui_.state.recording.has_value(), was_recording) << "one toggle, not more";
     EXPECT_TRUE(starts_with(ui_.state.status, phase.status_start)) << ui_.state.status;
@@ -119,14 +161,15 @@ TEST_F(RecordingControls, StatusRowsShowTheElapsedTimeAndTheFileSize) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  std::this_thread::sleep_for(1100ms);
+  const std::string path = ui_.state.recording->output_path();
+  ASSERT_TRUE(testing::wait_until([&] { return platform::file_length(path).value_or(0) > 0; }, 30s));
+  const auto second = figures_settled();
+  ASSERT_TRUE(second) << "no statistics from the fake";
+  ui_.clock = ui_.state.recording->started_at() + *second + 100ms;
   ui_.frame();
-  EXPECT_TRUE(ui_.shows("Zeit: 00:00:01"));
-  const auto sizes = texts_starting("Größe: ");
-  ASSERT_EQ(sizes.size(), 1u);
-  // The fake grows its file by 4 KiB every 50 ms.
-  EXPECT_NE(sizes[0], "Größe: 0.0 KiB");
-  EXPECT_TRUE(sizes[0].ends_with(" KiB")) << sizes[0];
+  EXPECT_TRUE(ui_.shows(time(*second)));
+  EXPECT_NE(size(), "Größe: 0.0 KiB");
+  EXPECT_TRUE(size().ends_with(" KiB")) << size();
 }
 
 // The size beside the time changes with it, once a second, though the file
@@ -136,34 +179,26 @@ TEST_F(RecordingControls, TheSizeChangesWithTheShownSecond) {
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
-  const auto time = [&] {
-    const auto shown = texts_starting("Zeit: ");
-    return shown.size() == 1 ? shown[0] : std::string();
-  };
-  const auto size = [&] {
-    const auto shown = texts_starting("Größe: ");
-    return shown.size() == 1 ? shown[0] : std::string();
-  };
-  const auto next_second = [&] {
-    const std::string was = time();
-    return testing::wait_until(
-        [&] {
-          std::this_thread::sleep_for(5ms);
-          ui_.timer_frame();
-          return time() != was;
-        },
-        3s);
-  };
+  const std::string path = ui_.state.recording->output_path();
+  const auto started = ui_.state.recording->started_at();
+  const auto second = figures_settled();
+  ASSERT_TRUE(second) << "no statistics from the fake";
+  // The frames show the second the test chooses, the file grows as it will.
+  ui_.clock = started + *second;
   ui_.timer_frame();
-  ASSERT_TRUE(next_second());
-  const std::string second = time(), at_its_start = size();
-  const auto length = platform::file_length(ui_.state.recording->output_path()).value_or(0);
-  std::this_thread::sleep_for(300ms);  // the fake adds 4 KiB every 50 ms
+  ASSERT_TRUE(ui_.shows(time(*second)));
+  const std::string at_its_start = size();
+  const auto length = platform::file_length(path).value_or(0);
+  ASSERT_TRUE(testing::wait_until(
+      [&] { return format_size(platform::file_length(path).value_or(0)) != format_size(length); }, 30s))
+      << "the fake adds 4 KiB every 50 ms";
+  ui_.clock = started + *second + 999ms;
   ui_.timer_frame();
-  ASSERT_EQ(time(), second) << "still the same second";
-  EXPECT_GT(platform::file_length(ui_.state.recording->output_path()).value_or(0), length);
+  ASSERT_TRUE(ui_.shows(time(*second))) << "still the same second";
   EXPECT_EQ(size(), at_its_start) << "within one second";
-  ASSERT_TRUE(next_second());
+  ui_.clock = started + *second + 1s;
+  ui_.timer_frame();
+  ASSERT_TRUE(ui_.shows(time(*second + 1s)));
   EXPECT_NE(size(), at_its_start) << "the next second shows the grown file";
 }
 
@@ -190,7 +225,7 @@ TEST_F(RecordingControls, LastFileLineAppearsOnlyAfterASuccessfulStop) {
         ui_.frame();
         return !ui_.state.recording && !ui_.state.finishing;
       },
-      10s));
+      30s));
   EXPECT_TRUE(texts_starting("Letzte Datei:").empty());
 
   set("FAKE_FFMPEG_EXIT_AFTER_MS", std::nullopt);

@@ -181,7 +181,8 @@ TEST_F(SettingsPanel, RedetectThatFailsKeepsTheListAndTheChosenDevice) {
 // comes back with the result.
 TEST_F(SettingsPanel, TheListShowsThatItSearchesWhileTheListingRuns) {
   list_two_devices();
-  set("FAKE_FFMPEG_SLEEP_MS", "1500");
+  const std::string gate = dir_.file("gate");
+  set("FAKE_FFMPEG_GATE_FILE", gate);  // the listing waits for it
   ui_.state.config.audio_input = "Zwei";
   ui_.frame();
   ui_.click("Neu erkennen");
@@ -190,6 +191,7 @@ TEST_F(SettingsPanel, TheListShowsThatItSearchesWhileTheListingRuns) {
   EXPECT_TRUE(ui_.shows("Suche Audiogeräte …"));
   const std::string zwei = platform::is_windows ? "Zwei" : "Second";  // its label
   EXPECT_FALSE(ui_.shows(zwei));
+  testing::write_file_bytes(gate, "open");
   ASSERT_TRUE(ui_.settle());
   EXPECT_FALSE(ui_.shows("Suche Audiogeräte …"));
   EXPECT_TRUE(ui_.shows(zwei));

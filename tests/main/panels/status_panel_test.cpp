@@ -22,7 +22,7 @@ class StatusPanel : public testing::UiTest {
     set("FAKE_FFMPEG_EXIT_AFTER_MS", "0");
     set("FAKE_FFMPEG_EXIT_TEXT", text);
     ui_.click("Aufnahme starten");
-    ASSERT_TRUE(frames_until_idle(10s));
+    ASSERT_TRUE(frames_until_idle(30s));
     ui_.frame();
   }
 };

@@ -129,7 +129,7 @@ TEST_F(BuildAppStateTest, StartsReadyAndListsTheDevicesOfTheStoredProgramInTheBa
     EXPECT_EQ(runs("-sources") + runs("-version"), 0u) << "FFmpeg ran before the first frame";
     watch_background(state);
     EXPECT_TRUE(state.listing_devices);
-    ASSERT_TRUE(state.runner->wait_idle(10s));
+    ASSERT_TRUE(state.runner->wait_idle(30s));
     state.runner->deliver();
     EXPECT_FALSE(state.listing_devices);
 

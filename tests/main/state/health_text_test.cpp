@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "main/panels/health_panel.h"
 #include "main/panels/recent_panel.h"
 
@@ -35,7 +37,7 @@ TEST(HealthText, NamesTheFiguresAndThePlainWarning) {
   }
 }
 
-TEST(RecordingLength, MinutesAndSecondsHoursWhenLong) {
+TEST(RecordingLength, MinutesAndSecondsHoursWhenLongNoneWhenUnreal) {
   struct Case {
     std::optional<double> seconds;
     const char* text;
@@ -43,6 +45,11 @@ TEST(RecordingLength, MinutesAndSecondsHoursWhenLong) {
   const Case cases[] = {
       {std::nullopt, "-"}, {0.0, "0:00"},       {2.4, "0:02"},        {59.6, "1:00"},
       {83.0, "1:23"},      {3599.4, "59:59"},  {3723.0, "1:02:03"},  {-1.0, "-"},
+      {999.0 * 3600 + 3599, "999:59:59"},
+      // An index stating nearly 2^64 ticks: beyond any integer's range.
+      {1000.0 * 3600, "-"},  {9.3e18, "-"},     {1.8e19 / 1000, "-"},
+      {std::numeric_limits<double>::infinity(), "-"},
+      {std::numeric_limits<double>::quiet_NaN(), "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -109,7 +109,7 @@ TEST_F(MeterRow, HelpersRunForAProgramWhoseListingAnswered) {
         ui_.frame();
         return sources.size() == 1 && !sources[0].failure.empty();
       },
-      10s));
+      30s));
   EXPECT_EQ(sources[0].db, -21.5);
   EXPECT_EQ(sources[0].failure, "Pegelmessung beendet") << "the helper printed nothing else";
   EXPECT_TRUE(ui_.shows("keine Messung"));

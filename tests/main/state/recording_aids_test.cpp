@@ -3,9 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
+#include "main/panels/hotkey_panel.h"
 #include "main/panels/recent_panel.h"
+#include "main/state/format.h"
 #include "main/state/recording_flow.h"
 #include "main/panels/update.h"
 #include "platform/fs.h"
@@ -88,7 +89,10 @@ TEST_F(RecordingAidsUi, CountdownEndsInTheStartAndTheButtonCancelsIt) {
   EXPECT_FALSE(ui_.state.aids.countdown_ends);
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording) << ui_.state.status;
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
+  ui_.clock.reset();
   // During the recording Ctrl+R stops, with no countdown.
   ui_.frame(ctrl_with({r_press()}));
   EXPECT_FALSE(ui_.state.recording);
@@ -100,26 +104,42 @@ TEST_F(RecordingAidsUi, CountdownEndsInTheStartAndTheButtonCancelsIt) {
 // The title reads in the task bar what the window shows; the recording's
 // file stays out of the recent list until it is finished.
 TEST_F(RecordingAidsUi, TitleFollowsPauseAndSavingAndTheFileWaitsForTheEnd) {
-  set("FAKE_FFMPEG_FINISH_MS", "1000");
+  const std::string gate = dir_.file("gate");
+  testing::write_file_bytes(gate, "open");
+  set("FAKE_FFMPEG_GATE_FILE", gate);
   ui_.click("Aufnahme starten");
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(ui_.state.recording);
   const std::string made = ui_.state.recording->output_path();
+  ui_.clock = ui_.state.recording->started_at();  // however long the start took
+  ui_.frame();
   EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:00");
-  std::this_thread::sleep_for(1100ms);
+  ui_.clock.reset();
+  ASSERT_TRUE(recording_ran_for(1s));
   ui_.click("Pause");
+  // FFmpeg runs on past the pause and then takes a second to finish: the
+  // time meanwhile stays where the pause was asked.
+  ASSERT_TRUE(ui_.state.pausing);
+  EXPECT_GT(ui_.state.pausing_seconds, 0.0);
+  EXPECT_EQ(ui_.title,
+            "Ravelo – Aufnahme " + format_elapsed(static_cast<std::uint64_t>(ui_.state.pausing_seconds)));
   ASSERT_TRUE(ui_.settle());
   ASSERT_TRUE(is_paused(ui_.state));
-  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme 00:00:01 – Pausiert");
+  // As long as the fake's piece holds up to the pause (see recording_controls_test).
+  ASSERT_EQ(ui_.state.pieces->finished.size(), 1u);
+  const auto counted = static_cast<std::uint64_t>(ui_.state.pieces->finished[0].shown_seconds);
+  EXPECT_EQ(ui_.title, "Ravelo – Aufnahme " + format_elapsed(counted) + " – Pausiert");
   ui_.state.aids.recent_folder.reset();
   ui_.frame();
   for (const RecentRecording& r : ui_.state.aids.recent) EXPECT_NE(r.path, made) << "listed while paused";
   EXPECT_TRUE(texts_starting("Bilder/s").empty()) << "no health while no FFmpeg runs";
 
+  ASSERT_TRUE(platform::remove_file(gate));
   ui_.click("Aufnahme stoppen");
   ui_.frame();
-  ASSERT_TRUE(ui_.state.finishing) << "the fake's stop takes a second";
+  ASSERT_TRUE(ui_.state.finishing) << "the fake holds the stop until the gate opens";
   EXPECT_EQ(ui_.title, "Ravelo – Wird gespeichert…");
+  testing::write_file_bytes(gate, "open");
   ASSERT_TRUE(ui_.settle());
   EXPECT_EQ(ui_.title, "Ravelo");
   ASSERT_FALSE(ui_.state.aids.recent.empty());
@@ -137,7 +157,7 @@ TEST_F(RecordingAidsUi, HealthLineFollowsFfmpegsStatistics) {
         ui_.frame();
         return !texts_starting("Bilder/s: 6").empty() || !texts_starting("Bilder/s: 5").empty();
       },
-      5s))
+      20s))
       << (texts_starting("Bilder/s").empty() ? "no health line" : texts_starting("Bilder/s")[0]);
   EXPECT_TRUE(texts_starting("Aufnahme kommt nicht mit").empty());
   ui_.click("Aufnahme stoppen");
@@ -236,6 +256,22 @@ TEST_F(RecordingAidsUi, ATakenHotkeyIsReportedInTheWindow) {
   ui_.state.config.hotkey = "Alt+";
   ui_.frame();
   EXPECT_TRUE(ui_.shows("Tastenkürzel ungültig (Start/Stopp): Alt+"));
+}
+
+// One key for start/stop and pause, however spelled: the settings say so
+// (main_hotkey_tests shows that only start/stop is bound).
+TEST_F(RecordingAidsUi, APauseKeyThatIsTheStartKeyIsNamedInTheSettings) {
+  // Keys no other test program grabs (F7 and F8 are main_hotkey_tests').
+  ui_.state.config.hotkey = "Ctrl+Alt+Shift+F6";
+  ui_.state.config.pause_hotkey = "strg + alt + umschalt + f6";
+  ui_.frame();
+  ui_.click("Erweitert");
+  ui_.frame();
+  EXPECT_TRUE(ui_.shows(hotkey_clash_note));
+  ui_.state.config.pause_hotkey = "Ctrl+Alt+Shift+F5";
+  ui_.frame();
+  EXPECT_FALSE(ui_.shows(hotkey_clash_note));
+
 }
 
 }  // namespace

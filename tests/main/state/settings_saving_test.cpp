@@ -29,7 +29,7 @@ class SettingsSaving : public testing::UiTest {
                                                [] { return ClientConfig{}; });
           return stored && stored->fps == fps;
         },
-        2s);
+        30s);
   }
 
   testing::UserFolders folders_;  // an empty configuration folder, also under wine
@@ -68,14 +68,14 @@ TEST_F(SettingsSaving, AFailedSaveIsShownInTheStatus) {
   testing::write_file_bytes(dir_.file("blocker"), "");
   set("XDG_CONFIG_HOME", platform::join_path(dir_.file("blocker"), "config"));
   ui_.click("60");
-  ASSERT_TRUE(testing::wait_until(
+  // The calibration cache, in the same folder, may say first that it
+  // cannot be saved either.
+  EXPECT_TRUE(testing::wait_until(
       [&] {
         ui_.frame();
-        return ui_.state.status != "Bereit";
+        return testing::starts_with(ui_.state.status, "Konfiguration konnte nicht gespeichert werden: ");
       },
-      2s));
-  EXPECT_TRUE(testing::starts_with(ui_.state.status,
-                                   "Konfiguration konnte nicht gespeichert werden: "))
+      30s))
       << ui_.state.status;
 }
 

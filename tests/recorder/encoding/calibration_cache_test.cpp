@@ -94,5 +94,17 @@ TEST(CalibrationCacheFile, SavedAndLoadedThroughTheFileAndMissingIsEmpty) {
   EXPECT_EQ(load_calibration_cache(path), CalibrationCache{});
 }
 
+TEST(CalibrationCacheFile, AFolderInItsPlaceFailsEachSaveAndLeavesNothing) {
+  testing::TempDir dir;
+  const std::string path = dir.file("calibration-cache.json");
+  ASSERT_TRUE(platform::create_directories(path));
+  for (int save = 0; save < 2; ++save) {
+    EXPECT_FALSE(save_calibration_cache(path, sample()));
+    EXPECT_FALSE(platform::path_exists(path + ".tmp")) << "save " << save;
+  }
+  EXPECT_TRUE(platform::is_directory(path));
+  EXPECT_EQ(load_calibration_cache(path), CalibrationCache{});
+}
+
 }  // namespace
 }  // namespace ravelo

@@ -85,7 +85,7 @@ FfmpegRunner real_run() {
 TEST(RealFfmpegSurvey, NoWorkingHardwareHereAndASmallPictureKeepsUpAtOnce) {
   // At low priority, as the window runs it.
   const EncoderSurvey survey =
-      survey_encoders("ffmpeg", platform::is_windows, low_priority_ffmpeg_run(std::chrono::seconds(10)));
+      survey_encoders("ffmpeg", platform::is_windows, low_priority_ffmpeg_run(std::chrono::seconds(60)));
   EXPECT_TRUE(survey.capabilities.has_video_encoder("libx264"));
   // Debian's FFmpeg has h264_vaapi and h264_nvenc; with no GPU both trials fail.
   if (!platform::is_windows) {

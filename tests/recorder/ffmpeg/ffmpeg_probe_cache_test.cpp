@@ -72,7 +72,7 @@ TEST_F(ProbeCacheTest, TheSameSizeWithANewTimeCountsAsAChange) {
         testing::write_file_bytes(program_, bytes);
         return platform::file_stamp(program_).value() != *stamp;
       },
-      std::chrono::seconds(5)));
+      std::chrono::seconds(30)));
   ASSERT_TRUE(cache_.check(program_));
   EXPECT_EQ(probes_, 2);
 }

@@ -54,15 +54,28 @@ TEST(FfmpegQueries, AHangingProbeOrListingIsEndedAndReported) {
   testing::EnvGuard sleep("FAKE_FFMPEG_SLEEP_MS", "600000");
   testing::EnvGuard beat("FAKE_FFMPEG_HEARTBEAT_FILE", dir.file("beat"));
   const std::string program = testing::fake_ffmpeg_path();
-  platform::RunLimits limits = ffmpeg_query_limits();
-  limits.time_limit = std::chrono::milliseconds(700);
   const std::string expected = "FFmpeg antwortet nicht: " + program;
+  // Each run's limit is doubled until the fake beat before it was ended: a
+  // loaded machine may take longer than a short limit just to start it.
+  const auto until_seen = [&](auto run) {
+    platform::RunLimits limits = ffmpeg_query_limits();
+    for (limits.time_limit = std::chrono::milliseconds(700);; limits.time_limit *= 2) {
+      (void)platform::remove_file(dir.file("beat"));
+      auto result = run(limits);
+      if (platform::file_length(dir.file("beat")).value_or(0) > 0 || limits.time_limit >= std::chrono::seconds(60)) {
+        return result;
+      }
+    }
+  };
 
-  const Status probed = check_ffmpeg(program, limits);
+  const Status probed = until_seen([&](const platform::RunLimits& limits) { return check_ffmpeg(program, limits); });
   ASSERT_FALSE(probed);
   EXPECT_EQ(probed.error().full_text(), expected);
+  EXPECT_GT(platform::file_length(dir.file("beat")).value_or(0), 0u) << "the fake never ran";
 
-  const auto listed = query_audio_devices(program, current_capture_backend(), limits);
+  const auto listed = until_seen([&](const platform::RunLimits& limits) {
+    return query_audio_devices(program, current_capture_backend(), limits);
+  });
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error().full_text(), expected);
 
@@ -74,7 +87,7 @@ TEST(FfmpegQueries, AHangingProbeOrListingIsEndedAndReported) {
         platform::sleep_ms(300);
         return platform::file_length(dir.file("beat")).value_or(0) == before;
       },
-      std::chrono::seconds(5)));
+      std::chrono::seconds(30)));
 }
 
 TEST(FfmpegQueries, AListingThatNeverEndsIsBoundedInTimeAndMemory) {

@@ -27,6 +27,15 @@ RecordingFacts stopped_after(double seconds, std::optional<Mp4Summary> file = wh
   return f;
 }
 
+// A paused recording of `pieces`, `recorded` by FFmpeg's clock, into a
+// joined file of 35.4 s, `counted` by the window.
+RecordingFacts paused(std::size_t pieces, double recorded, double counted) {
+  RecordingFacts f = stopped_after(recorded, file_with({{"vide", 35.4}, {"soun", 35.3}}));
+  f.pieces = pieces;
+  f.counted_seconds = counted;
+  return f;
+}
+
 constexpr const char* disk_full_log =
     "frame=  100 fps=30 size=1kB\r[mp4 @ 0x5] Error writing trailer: No space left on device\n";
 
@@ -115,6 +124,28 @@ TEST(JudgeRecording, SavedOnlyForAWholePlayableFile) {
        "Aufnahme gespeichert, aber nicht abgeschlossen: /v/ravelo-1.mp4. Sie bleibt in Stücken "
        "gespeichert (abspielbar), weil das Abschließen fehlschlug: FFmpeg kam beim Abschließen nicht "
        "voran.",
+       true},
+      {"a piece of a paused recording does not open",
+       with(stopped_after(10), [](auto& f) { f.lost_pieces = {"/v/ravelo-1-3.mp4"}; }),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. Dieses Stück lässt sich nicht öffnen "
+       "und fehlt: /v/ravelo-1-3.mp4.",
+       true},
+      {"two pieces do not open",
+       with(stopped_after(10), [](auto& f) { f.lost_pieces = {"/v/ravelo-1-2.mp4", "/v/ravelo-1-3.mp4"}; }),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. Diese Stücke lassen sich nicht öffnen "
+       "und fehlen: /v/ravelo-1-2.mp4, /v/ravelo-1-3.mp4.",
+       true},
+      // Paused: the pieces against the time the window counted, 0.15 s each.
+      {"paused, as long as counted", paused(16, 38.0, 35.4), "Aufnahme gespeichert: /v/ravelo-1.mp4", true},
+      {"paused, within 0.15 s a piece", paused(16, 38.0, 37.7), "Aufnahme gespeichert: /v/ravelo-1.mp4",
+       true},
+      {"paused, 0.37 s lost at each resume", paused(16, 38.0, 41.0),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. Es fehlen 5,6 s: gespeichert sind 35,4 s "
+       "der gezählten 41,0 s.",
+       true},
+      {"paused once, missing less than the allowance of an unpaused recording", paused(2, 36.0, 35.8),
+       "Aufnahme unvollständig gespeichert: /v/ravelo-1.mp4. Es fehlen 0,4 s: gespeichert sind 35,4 s "
+       "der gezählten 35,8 s.",
        true},
       {"ordinary warnings of a normal stop are no reason",
        with(stopped_after(10), [](auto& f) { f.ffmpeg_log = "[x11grab] Thread message queue blocking\nExiting normally\n"; }),

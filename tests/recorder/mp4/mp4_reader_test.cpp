@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "real_ffmpeg.h"
 #include "recorder/mp4/mp4_file.h"
 #include "test_support.h"
 
@@ -42,10 +43,6 @@ std::vector<std::string> ffmpeg_arguments(Made kind, const std::string& out) {
   return args;
 }
 
-std::string ffmpeg_program() {
-  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
-}
-
 class Mp4ReaderTest : public ::testing::Test {
  protected:
   // The bytes of a file of that kind, made once per test.
@@ -54,7 +51,7 @@ class Mp4ReaderTest : public ::testing::Test {
     if (it != made_.end()) return it->second;
     const std::string path = dir_.file("made" + std::to_string(static_cast<int>(kind)) + ".mp4");
     const auto args = ffmpeg_arguments(kind, path);
-    auto run = platform::run_to_completion(ffmpeg_program(), args);
+    auto run = platform::run_to_completion(testing::real_ffmpeg(), args);
     EXPECT_TRUE(run && run->exit_code == 0) << (run ? run->err : run.error().full_text());
     return made_[kind] = testing::read_file_bytes(path);
   }
@@ -69,20 +66,6 @@ class Mp4ReaderTest : public ::testing::Test {
   std::map<Made, std::string> made_;
   int written_ = 0;
 };
-
-// Offset of the first top-level box of that type, found by a plain walk
-// over 32-bit sizes (FFmpeg writes no others for small files).
-std::optional<std::size_t> top_level(const std::string& bytes, const std::string& type, std::size_t nth = 0) {
-  std::size_t at = 0;
-  while (at + 8 <= bytes.size()) {
-    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
-    const std::uint32_t size = b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-    if (bytes.compare(at + 4, 4, type) == 0 && nth-- == 0) return at;
-    if (size < 8) return std::nullopt;
-    at += size;
-  }
-  return std::nullopt;
-}
 
 std::string be32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -121,10 +104,10 @@ TEST_F(Mp4ReaderTest, WholeAndAlteredFiles) {
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(faststart.empty());
   ASSERT_FALSE(fragmented.empty());
-  const auto moov = top_level(plain, "moov");
-  const auto mdat = top_level(plain, "mdat");
-  const auto last_mdat = top_level(faststart, "mdat");
-  ASSERT_TRUE(moov && mdat && last_mdat && *moov > *mdat && *last_mdat > *top_level(faststart, "moov"));
+  const auto moov = testing::top_level_box(plain, "moov");
+  const auto mdat = testing::top_level_box(plain, "mdat");
+  const auto last_mdat = testing::top_level_box(faststart, "mdat");
+  ASSERT_TRUE(moov && mdat && last_mdat && *moov > *mdat && *last_mdat > *testing::top_level_box(faststart, "moov"));
   ASSERT_GE(*mdat, 8u);
   ASSERT_EQ(plain.compare(*mdat - 8, 8, be32(8) + "free"), 0) << "FFmpeg's room for a 64-bit mdat size";
 
@@ -157,7 +140,7 @@ TEST_F(Mp4ReaderTest, WholeAndAlteredFiles) {
       {"plain, killed before the moov", plain.substr(0, *moov), {false, false, false, {}, -1}},
       {"plain, moov cut", plain.substr(0, *moov + 100), {false, false, false, {}, -1}},
       {"faststart, mdat cut", faststart.substr(0, faststart.size() - 1), {false, false, true, both, 2.0}},
-      {"only ftyp", plain.substr(0, *top_level(plain, "free")), {false, false, false, {}, -1}},
+      {"only ftyp", plain.substr(0, *testing::top_level_box(plain, "free")), {false, false, false, {}, -1}},
       {"box size below its header", tiny_size, {false, false, false, {}, -1}},
       {"64-bit size past the end", huge_size, {false, false, false, {}, -1}},
       {"garbage after the boxes", plain + std::string("\x01\x02\x03", 3), {false, false, false, both, 2.0}},
@@ -172,8 +155,8 @@ TEST_F(Mp4ReaderTest, WholeAndAlteredFiles) {
 TEST_F(Mp4ReaderTest, FragmentedFileCutAnywhereKeepsTheWholeFragments) {
   for (const Made kind : {Made::fragmented, Made::video_only_fragmented}) {
     const std::string& whole = made(kind);
-    const auto first_moof = top_level(whole, "moof");
-    const auto index = top_level(whole, "mfra");
+    const auto first_moof = testing::top_level_box(whole, "moof");
+    const auto index = testing::top_level_box(whole, "mfra");
     ASSERT_TRUE(first_moof && index);
     double previous = 0;
     const auto slack = kind == Made::fragmented ? 0.05 : 0.02;  // the AAC frame, see above
@@ -200,6 +183,36 @@ TEST_F(Mp4ReaderTest, FragmentedFileCutAnywhereKeepsTheWholeFragments) {
       }
       previous = video;
     }
+  }
+}
+
+// Where a cut-short fragmented file can be cut back to open again: after
+// the mdat of its last whole moof+mdat pair, so just before a cut moof.
+TEST_F(Mp4ReaderTest, WholeFragmentsEndBeforeACutMoof) {
+  const std::string& whole = made(Made::fragmented);
+  const auto index = testing::top_level_box(whole, "mfra");
+  ASSERT_TRUE(index);
+  const auto got_whole = read_bytes(whole);
+  ASSERT_TRUE(got_whole);
+  EXPECT_EQ(got_whole->whole_fragments_end, *index);
+  const auto plain = read_bytes(made(Made::plain));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->whole_fragments_end, 0u) << "no fragments";
+  for (std::size_t n = 0;; ++n) {
+    const auto moof = testing::top_level_box(whole, "moof", n);
+    if (!moof) {
+      EXPECT_GE(n, 3u) << "a fragment every half second";
+      break;
+    }
+    const auto got = read_bytes(whole.substr(0, *moof + 10));
+    ASSERT_TRUE(got) << "moof " << n;
+    EXPECT_FALSE(got->complete);
+    EXPECT_EQ(got->whole_fragments_end, n == 0 ? 0 : *moof) << "moof " << n;
+    if (n == 0) continue;
+    const auto cut_back = read_bytes(whole.substr(0, *moof));
+    ASSERT_TRUE(cut_back);
+    EXPECT_TRUE(cut_back->complete) << "moof " << n;
+    EXPECT_EQ(cut_back->tracks.at(0).duration_seconds, got->tracks.at(0).duration_seconds);
   }
 }
 

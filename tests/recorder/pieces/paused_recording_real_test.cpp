@@ -96,7 +96,7 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
 
   const auto started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::duration paused{};
-  std::vector<double> piece_seconds;  // each as the join lays it: cut to its shorter track
+  std::vector<double> piece_seconds;  // each as the join lays it: cut at its pause and to its shorter track
   double counted = 0;                 // as the recorder counts them
   RecordingSession running = std::move(*first);
   for (int n = 0; n < 3; ++n) {
@@ -104,7 +104,8 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
     counted += pieces_->finished.back().recorded_seconds;
     auto file = read_mp4_file(pieces_->finished.back().path);
     ASSERT_TRUE(file);
-    piece_seconds.push_back(n < 2 ? piece_cut_seconds(*file).value_or(0) : file->duration_seconds);
+    const double end = pieces_->finished.back().end_seconds.value_or(file->duration_seconds);
+    piece_seconds.push_back(std::min(end, n < 2 ? piece_cut_seconds(*file).value_or(0) : file->duration_seconds));
     if (n == 2) break;
     const auto pause_began = std::chrono::steady_clock::now();
     platform::sleep_ms(1000);
@@ -133,9 +134,8 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
   for (double s : piece_seconds) expected += s;
   EXPECT_NEAR(joined->duration_seconds, expected, 0.2);
   // Against the clock: never longer than the time not paused; shorter than
-  // the pieces' recorded time by what the cuts drop (the picture FFmpeg
-  // still wrote after the sound's end at each pause, 0.6-0.7 s measured)
-  // and the start of each FFmpeg run.
+  // the pieces' recorded time by what the cuts drop (what FFmpeg recorded
+  // after each asked pause, piece_run_on) and the start of each FFmpeg run.
   const double unpaused = seconds(stopped - started - paused);
   std::printf("# joined %.3f s; pieces %.3f s; recorded %.3f s by the recorder's count, "
               "%.3f s by the clock minus %.3f s of pauses = %.3f s\n",
@@ -143,7 +143,60 @@ TEST_F(PausedRecordingTest, LinuxTwoPausesGiveOneFileAsLongAsItsPieces) {
               seconds(paused), unpaused);
   EXPECT_LE(joined->duration_seconds, unpaused + 0.2);
   EXPECT_LE(joined->duration_seconds, counted + 0.2);
-  EXPECT_GE(joined->duration_seconds, counted - 3 * 0.9);
+  const double run_on = std::chrono::duration<double>(piece_run_on).count();
+  EXPECT_GE(joined->duration_seconds, counted - 3 * (run_on + 0.9));
+}
+
+// Fifteen resumes in one recording: the joined file holds what the window
+// counted, within 0.15 s a piece (each resume used to lose 0.3-0.4 s).
+TEST_F(PausedRecordingTest, LinuxFifteenResumesKeepTheCountedTime) {
+  if (platform::is_windows) GTEST_SKIP() << "x11grab and PulseAudio";
+  RAVELO_REQUIRE_ENVIRONMENT(environment(), "Xvfb and PulseAudio (scripts/services.sh)");
+  auto first = begin_recording(recording_request(config_));
+  ASSERT_TRUE(first) << first.error().full_text();
+  const std::string path = first->output_path();
+  pieces_ = pieces_of(*first);
+  RecordingSession running = std::move(*first);
+  constexpr int resumes = 15;
+  double since_asked = 0;  // each piece from its start (or resume) being asked to its pause
+  for (int n = 0;; ++n) {
+    const auto began = running.started_at();
+    EXPECT_TRUE(testing::wait_until(
+        [&] {
+          auto file = read_mp4_file(running.output_path());
+          return file && holds_picture(*file);
+        },
+        20s));
+    platform::sleep_ms(500);
+    const auto asked = platform::mono_now();
+    since_asked += seconds(asked - began);
+    const auto first_progress = running.log().first_progress_at();
+    auto piece = end_piece(running, pieces_->first.output_path);
+    ASSERT_TRUE(piece) << "no picture in " << running.output_path();
+    if (auto file = read_mp4_file(piece->path); file && file->tracks.size() == 2) {
+      std::printf("# piece %2d: %.3f s from its start asked to its pause, first statistics after %.3f s, "
+                  "counted %.3f s, picture %.3f s, sound %.3f s\n",
+                  n + 1, seconds(asked - began), first_progress ? seconds(*first_progress - began) : -1.0,
+                  piece->shown_seconds, file->tracks[0].duration_seconds, file->tracks[1].duration_seconds);
+    }
+    pieces_->finished.push_back(std::move(*piece));
+    if (n == resumes) break;
+    running = resume();
+  }
+  double counted = 0;
+  for (double s : pieces_->shown_seconds()) counted += s;
+  const RecordingOutcome outcome =
+      end_paused_recording(std::move(*pieces_), std::nullopt, RecordingEnd::stopped, std::nullopt);
+  auto joined = read_mp4_file(path);
+  ASSERT_TRUE(joined);
+  std::printf("# %d resumes: joined %.3f s; counted by the window %.3f s (%.3f s lost a resume); "
+              "from each start asked to its pause %.3f s (%.3f s a resume)\n",
+              resumes, joined->duration_seconds, counted, (counted - joined->duration_seconds) / resumes,
+              since_asked, (since_asked - joined->duration_seconds) / resumes);
+  EXPECT_EQ(outcome.status, "Aufnahme gespeichert: " + path);
+  EXPECT_NEAR(joined->duration_seconds, counted, 0.15 * (resumes + 1));
+  EXPECT_LE(joined->duration_seconds, since_asked + 0.2);
+  EXPECT_TRUE(plays_with_picture_and_sound(path));
 }
 
 TEST_F(PausedRecordingTest, LinuxPiecesPlayWhenNothingJoinsThem) {

@@ -94,6 +94,47 @@ TEST(RecordingTime, CountsThePiecesAndTheRunningOneButNoPause) {
   }
 }
 
+TEST(RecordingTime, APieceCountsFromFfmpegsFirstFrame) {
+  const platform::MonoTime started{std::chrono::seconds(100)};
+  struct Case {
+    std::optional<platform::MonoTime> first_statistics;
+    std::optional<platform::MonoTime> since;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, std::nullopt},             // FFmpeg still opens its inputs
+      {started + 2100ms, started + 1600ms},     // half a second before its first statistics
+      {started + 300ms, started},               // never before the start
+  };
+  for (const Case& c : cases) EXPECT_EQ(counting_since(started, c.first_statistics), c.since);
+}
+
+TEST(RecordingTime, APieceKeepsItsPictureUpToTheAskedPause) {
+  const auto summary = [](std::vector<Mp4Track> tracks) {
+    Mp4Summary s;
+    s.tracks = std::move(tracks);
+    return s;
+  };
+  struct Case {
+    Mp4Summary piece;
+    double overrun;
+    double ran;
+    double kept;
+  };
+  const std::vector<Case> cases = {
+      {summary({{"vide", 3.3}, {"soun", 2.63}}), 1.0, 4.2, 2.3},  // the sound reaches the asked moment
+      {summary({{"soun", 2.0}, {"vide", 2.5}}), 0.0, 4.0, 2.5},   // ended by itself before
+      {summary({{"vide", 2.5}}), -0.2, 4.0, 2.5},                 // a clock step back counts as none
+      {summary({{"vide", 0.5}}), 1.0, 4.0, 0.0},
+      {summary({{"soun", 3.0}}), 1.0, 4.0, 0.0},  // no picture, nothing kept
+      // An index stating nearly 2^64 ticks: no more than the piece ran.
+      {summary({{"vide", 1.8e19}}), 1.0, 4.0, 4.0},
+      {summary({{"vide", 3.0}}), 1.0, -1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(kept_piece_seconds(c.piece, c.overrun, c.ran), c.kept, 1e-9) << c.piece.tracks.front().duration_seconds;
+  }
+}
+
 TEST(RecordingTime, PiecesAreCutToTheirShorterTrack) {
   const auto summary = [](std::vector<Mp4Track> tracks) {
     Mp4Summary s;

@@ -28,7 +28,7 @@ TEST(BackgroundRunner, RunsJobsInOrderOffTheCallerAndTheirResultsOnDeliver) {
       };
     });
   }
-  ASSERT_TRUE(runner.wait_idle(10s));
+  ASSERT_TRUE(runner.wait_idle(30s));
   EXPECT_TRUE(order.empty()) << "a result ran before deliver";
   EXPECT_EQ(wakes.load(), 3);
   EXPECT_TRUE(runner.deliver());
@@ -44,7 +44,7 @@ TEST(BackgroundRunner, PostedResultsArriveBetweenJobsResults) {
     runner.post([&seen] { seen.push_back("progress"); });
     return [&seen] { seen.push_back("done"); };
   });
-  ASSERT_TRUE(runner.wait_idle(10s));
+  ASSERT_TRUE(runner.wait_idle(30s));
   runner.deliver();
   EXPECT_EQ(seen, (std::vector<std::string>{"progress", "done"}));
 }

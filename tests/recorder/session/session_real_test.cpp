@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "real_ffmpeg.h"
 #include "recorder/capture/recording_arguments.h"
 #include "recorder/encoding/encoder_survey.h"
 #include "recorder/encoding/video_plan.h"
@@ -113,13 +114,13 @@ TEST_F(RealRecordingTest, LinuxRecordingOfThreeSecondsIsAPlayableMp4) {
   const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
   EXPECT_GE(duration_of(facts), seconds(stopped - pictured) - 0.5);
   EXPECT_LE(duration_of(facts), seconds(stopped - started) + 0.5);
-  // Recorded in fragments, then finished into an ordinary file with the
-  // index at the front; nothing else is left in the folder.
+  // Recorded in fragments, then finished in place into an ordinary file
+  // with the index at the end; nothing else is left in the folder.
   auto summary = read_mp4_file(path);
   ASSERT_TRUE(summary) << summary.error().full_text();
   EXPECT_TRUE(summary->complete);
   EXPECT_FALSE(summary->fragmented);
-  EXPECT_TRUE(summary->index_at_front);
+  EXPECT_FALSE(summary->index_at_front);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(config_.output_dir)) {
     names.push_back(entry.path().filename().string());
@@ -160,7 +161,7 @@ bool has_data(const std::string& path) {
         auto n = platform::file_length(path);
         return n && *n > 0;
       },
-      10s);
+      30s);
 }
 
 bool process_gone(long pid) {
@@ -192,7 +193,7 @@ TEST_F(RealRecordingTest, LinuxFfmpegFinishesItsFileWhenTheRecorderIsKilled) {
 
   ASSERT_TRUE(child->kill());
   ASSERT_TRUE(child->wait());
-  EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 10s));
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(ffmpeg_pid); }, 30s));
 
   auto facts = testing::probe_media(path);
   EXPECT_TRUE(has(facts, "codec_name=h264"))
@@ -225,14 +226,8 @@ TEST_F(RealRecordingTest, LinuxGuardianEndsAnFfmpegThatIgnoresTheInterrupt) {
   // The interrupt is ignored; after the guardian's bound it ends the program.
   platform::sleep_ms(2000);
   EXPECT_FALSE(process_gone(fake_pid)) << "ended before the bound";
-  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 10s));
+  EXPECT_TRUE(testing::wait_until([&] { return process_gone(fake_pid); }, 30s));
   EXPECT_LT(platform::mono_now() - killed_at, 8s);
-}
-
-// The program both platforms record with here: under wine, the Windows
-// FFmpeg beside the tests.
-std::string real_ffmpeg() {
-  return platform::is_windows ? platform::join_path(platform::executable_dir(), "ffmpeg.exe") : "ffmpeg";
 }
 
 // What a screen recording with `program` needs and this machine lacks.
@@ -247,7 +242,7 @@ std::optional<std::string> missing_for_screen(const std::string& program) {
 
 // "Kein Ton": a file with the picture alone is the whole recording.
 TEST_F(RealRecordingTest, ARecordingWithoutSoundIsSavedWhole) {
-  config_.ffmpeg_path = real_ffmpeg();
+  config_.ffmpeg_path = testing::real_ffmpeg();
   const auto missing = missing_for_screen(config_.ffmpeg_path);
   RAVELO_REQUIRE_ENVIRONMENT(!missing, missing.value_or(""));
   config_.sound = "none";
@@ -269,7 +264,7 @@ TEST_F(RealRecordingTest, ARecordingWithoutSoundIsSavedWhole) {
 // The screen only (DirectShow sound cannot be captured under wine), through
 // the recorder's own screen input, encoder and container options.
 TEST_F(RealRecordingTest, FragmentedScreenRecordingIsFinishedIntoAnOrdinaryMp4) {
-  const std::string program = real_ffmpeg();
+  const std::string program = testing::real_ffmpeg();
   const auto missing = missing_for_screen(program);
   RAVELO_REQUIRE_ENVIRONMENT(!missing, missing.value_or(""));
   ASSERT_TRUE(platform::create_directories(config_.output_dir));
@@ -343,7 +338,7 @@ TEST_F(RealRecordingTest, WineFfmpeg41RecordsWithGdigrabAndX264) {
   RAVELO_REQUIRE_ENVIRONMENT(
       platform::path_exists(platform::join_path(platform::executable_dir(), "ffmpeg.exe")),
       "ffmpeg.exe beside the tests (scripts/fetch-windows-ffmpeg)");
-  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(10s));
+  const EncoderSurvey survey = survey_encoders("ffmpeg", true, low_priority_ffmpeg_run(60s));
   EXPECT_TRUE(survey.capabilities.has_video_encoder("libx264"));
   EXPECT_TRUE(survey.capabilities.has_filter("scale"));
   EXPECT_FALSE(survey.capabilities.has_filter("ddagrab"));

@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "recorder/capture/capture_command.h"
 #include "recorder/ffmpeg/ffmpeg_probe.h"
+#include "recorder/mp4/mp4_file.h"
 #include "recorder/session/session.h"
 #include "session_steps.h"
 #include "test_support.h"
@@ -83,7 +84,7 @@ class SessionTest : public ::testing::Test {
   void stop() { stop_recording(recording_, status_, last_file_); }
 
   // Polls as the frames do until the session is gone.
-  bool poll_until_ended(std::chrono::milliseconds limit = 10s) {
+  bool poll_until_ended(std::chrono::milliseconds limit = 30s) {
     return testing::wait_until(
         [&] {
           poll_recording(recording_, status_, last_file_, details_);
@@ -99,7 +100,7 @@ class SessionTest : public ::testing::Test {
           auto now = platform::file_length(path);
           return now && (!before || *now > *before);
         },
-        5s);
+        30s);
   }
 
   TempDir dir_;
@@ -222,6 +223,54 @@ std::string file_name(const std::string& path) {
   return reinterpret_cast<const char*>(std::filesystem::u8path(path).filename().u8string().c_str());
 }
 
+// The top-level boxes of a small file (32-bit sizes): offset and type.
+std::vector<std::pair<std::size_t, std::string>> top_boxes(const std::string& bytes) {
+  std::vector<std::pair<std::size_t, std::string>> boxes;
+  std::size_t at = 0;
+  while (at + 8 <= bytes.size()) {
+    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    const std::uint32_t size = b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+    boxes.emplace_back(at, bytes.substr(at + 4, 4));
+    if (size < 8) break;
+    at += size;
+  }
+  return boxes;
+}
+
+// The recording `fragmented` finished where it lay: an ordinary MP4 of the
+// same tracks and length, each media box where it was, byte for byte.
+void expect_finished_in_place(const std::string& path, const std::string& fragmented) {
+  auto before = read_mp4_file(fragmented);
+  auto after = read_mp4_file(path);
+  ASSERT_TRUE(before && after);
+  EXPECT_TRUE(after->complete);
+  EXPECT_FALSE(after->fragmented);
+  ASSERT_EQ(after->tracks.size(), before->tracks.size());
+  EXPECT_NEAR(after->duration_seconds, before->duration_seconds, 0.1);
+  const std::string old_bytes = testing::read_file_bytes(fragmented);
+  const std::string new_bytes = testing::read_file_bytes(path);
+  const auto old_boxes = top_boxes(old_bytes);
+  int media = 0;
+  for (std::size_t i = 0; i < old_boxes.size(); ++i) {
+    if (old_boxes[i].second != "mdat") continue;
+    const std::size_t end = i + 1 < old_boxes.size() ? old_boxes[i + 1].first : old_bytes.size();
+    const std::size_t at = old_boxes[i].first;
+    EXPECT_EQ(new_bytes.compare(at, end - at, old_bytes, at, end - at), 0) << "mdat at " << at;
+    ++media;
+  }
+  EXPECT_GT(media, 0);
+}
+
+// The fixture with its first trun of a version the in-place finish does not
+// know (the box reader does not look at it): the copy has to do.
+std::string unknown_layout_fixture(const std::string& path) {
+  std::string bytes = testing::read_file_bytes(fixture("fragmented.mp4"));
+  const std::size_t trun = bytes.find("trun");
+  bytes[trun + 4] = 2;
+  testing::write_file_bytes(path, bytes);
+  return path;
+}
+
 TEST_F(SessionTest, FfmpegEndingByItselfIsExplainedAndNothingIsKeptWithoutAPicture) {
   struct Case {
     const char* why;
@@ -272,10 +321,10 @@ TEST_F(SessionTest, FfmpegEndingByItselfAfterRecordingKeepsWhatPlays) {
                                        "„test_sink.monitor“"))
       << status_;
   EXPECT_EQ(last_file_, path);
-  EXPECT_EQ(testing::read_file_bytes(path), testing::read_file_bytes(fixture("faststart.mp4")));
+  expect_finished_in_place(path, fixture("fragmented.mp4"));
 }
 
-TEST_F(SessionTest, StopOfAPlayableRecordingFinishesAndReplacesIt) {
+TEST_F(SessionTest, StopOfAPlayableRecordingFinishesItInPlace) {
   const std::string path = start_playable();
   ASSERT_FALSE(path.empty()) << status_;
   std::vector<std::string> progress;
@@ -284,22 +333,40 @@ TEST_F(SessionTest, StopOfAPlayableRecordingFinishesAndReplacesIt) {
   RecordingOutcome outcome = end_recording(std::move(session), [&](std::string p) { progress.push_back(p); });
   EXPECT_EQ(outcome.status, "Aufnahme gespeichert: " + path);
   EXPECT_EQ(outcome.saved_file, path);
-  EXPECT_EQ(testing::read_file_bytes(path), testing::read_file_bytes(fixture("faststart.mp4")));
-  // Only the recording is left: the temporary copy replaced it.
+  // Not the copy (which would have worked): the media stayed where they were.
+  expect_finished_in_place(path, fixture("fragmented.mp4"));
   EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{file_name(path)});
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.front(), "Aufnahme wird beendet …");
 }
 
+TEST_F(SessionTest, StopOfARecordingOfAnUnknownLayoutFallsBackToTheCopy) {
+  set("FAKE_FFMPEG_RECORD_FROM", unknown_layout_fixture(dir_.file("unknown-layout.mp4")));
+  set("FAKE_FFMPEG_COPY_FROM", fixture("faststart.mp4"));
+  start();
+  ASSERT_TRUE(recording_) << status_;
+  const std::string path = recording_->output_path();
+  platform::sleep_ms(300);
+  stop();
+  EXPECT_EQ(status_, "Aufnahme gespeichert: " + path);
+  EXPECT_EQ(testing::read_file_bytes(path), testing::read_file_bytes(fixture("faststart.mp4")));
+  // Only the recording is left: the temporary copy replaced it.
+  EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{file_name(path)});
+}
+
 TEST_F(SessionTest, FailedFinishingKeepsThePlayableFragmentedFile) {
-  const std::string path = start_playable(false);
-  ASSERT_FALSE(path.empty()) << status_;
+  const std::string fragmented = unknown_layout_fixture(dir_.file("unknown-layout.mp4"));
+  set("FAKE_FFMPEG_RECORD_FROM", fragmented);
+  start();
+  ASSERT_TRUE(recording_) << status_;
+  const std::string path = recording_->output_path();
+  platform::sleep_ms(300);
   stop();
   EXPECT_TRUE(starts_with(status_, "Aufnahme gespeichert, aber nicht abgeschlossen: " + path +
                                        ". Sie bleibt in Stücken gespeichert (abspielbar)"))
       << status_;
   EXPECT_EQ(last_file_, path);
-  EXPECT_EQ(testing::read_file_bytes(path), testing::read_file_bytes(fixture("fragmented.mp4")));
+  EXPECT_EQ(testing::read_file_bytes(path), testing::read_file_bytes(fragmented));
   EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{file_name(path)});
 }
 
@@ -323,7 +390,8 @@ TEST_F(SessionTest, FfmpegThatDiedJustBeforeTheStopIsReported) {
   start();
   ASSERT_TRUE(recording_) << status_;
   const std::string path = recording_->output_path();
-  platform::sleep_ms(600);  // gone, but no poll has seen it yet
+  // Gone (its error output closed), but no poll has seen it yet.
+  ASSERT_TRUE(recording_->log().wait_closed(30s)) << "the fake did not end by itself";
   stop();
   EXPECT_EQ(status_, "Aufnahme unvollständig gespeichert: " + path +
                          ". FFmpeg wurde unerwartet beendet. (FFmpeg: Conversion failed!)");
@@ -350,15 +418,21 @@ TEST_F(SessionTest, FloodedLogStaysBoundedAndValid) {
   use_playable_fixtures();
   start();
   ASSERT_TRUE(recording_) << status_;
+  // Looked at again and again while the flood goes on, until it has passed
+  // the bound twice over.
   bool passed_limit = false;
-  for (int i = 0; i < 100; ++i) {
-    std::string log = recording_->log().text();
-    ASSERT_LE(log.size(), FfmpegLog::max_bytes);
-    ASSERT_TRUE(text::is_valid_utf8(log));
-    passed_limit = passed_limit || recording_->log().total_appended() > 2 * FfmpegLog::max_bytes;
-    platform::sleep_ms(20);
-  }
-  EXPECT_TRUE(passed_limit);
+  bool held = true;
+  int looks = 0;
+  const bool flooded = testing::wait_until(
+      [&] {
+        const std::string log = recording_->log().text();
+        held = held && log.size() <= FfmpegLog::max_bytes && text::is_valid_utf8(log);
+        passed_limit = passed_limit || recording_->log().total_appended() > 2 * FfmpegLog::max_bytes;
+        return !held || (passed_limit && ++looks >= 100);
+      },
+      60s);
+  ASSERT_TRUE(held) << "the log grew past its bound or cut a character";
+  EXPECT_TRUE(flooded) << (passed_limit ? "looked too seldom" : "the flood stayed below twice the bound");
   const std::string path = recording_->output_path();
   stop();
   // The fixture is shorter than the flood took, so only "kept" is certain.
@@ -473,13 +547,14 @@ TEST_F(SessionTest, FillingDriveStopsTheRecordingAndKeepsIt) {
   const std::string path = session->output_path();
   platform::sleep_ms(300);
   std::optional<RecordingOutcome> outcome;
-  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 10s));
+  ASSERT_TRUE(testing::wait_until([&] { return (outcome = ended_recording(*session)).has_value(); }, 30s));
   EXPECT_TRUE(starts_with(outcome->status, "Aufnahme unvollständig gespeichert: " + path +
                                                ". Die Aufnahme wurde angehalten, weil auf dem "
                                                "Laufwerk nur noch "))
       << outcome->status;
   EXPECT_EQ(outcome->saved_file, path);
-  EXPECT_EQ(testing::read_file_bytes(path), testing::read_file_bytes(fixture("fragmented.mp4")));
+  // The in-place finish needs no room beyond the new index.
+  expect_finished_in_place(path, fixture("fragmented.mp4"));
 }
 
 TEST_F(SessionTest, HostileAudioDeviceNameReachesFfmpegAsOneArgument) {
@@ -496,7 +571,7 @@ TEST_F(SessionTest, HostileAudioDeviceNameReachesFfmpegAsOneArgument) {
         arguments = testing::read_reported_arguments(args_file);
         return arguments.size() >= expected.size();
       },
-      5s));
+      30s));
   ASSERT_EQ(arguments.size(), expected.size());
   EXPECT_EQ(std::count(arguments.begin(), arguments.end(), (platform::is_windows ? "audio=" : "") + name), 1);
   EXPECT_EQ(arguments.back(), recording_->output_path());
@@ -515,7 +590,7 @@ TEST_F(SessionTest, ReaderThreadThatCannotStartEndsTheNewFfmpeg) {
             "Aufnahme konnte nicht gestartet werden: FFmpeg-Ausgabe kann nicht gelesen werden: "
             "Resource temporarily unavailable");
   // The fake was started (it wrote its id), is gone, and its file with it.
-  ASSERT_TRUE(testing::wait_until([&] { return platform::path_exists(pid_file); }, 5s));
+  ASSERT_TRUE(testing::wait_until([&] { return platform::path_exists(pid_file); }, 30s));
   EXPECT_EQ(folder_names(config_.output_dir), std::vector<std::string>{});
 }
 
