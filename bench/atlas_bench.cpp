@@ -12,7 +12,7 @@
 namespace ravelo::bench {
 namespace {
 
-constexpr int rounds = 5;
+constexpr int atlas_rounds = 5;
 
 struct AtlasTimes {
   Millis first;     // the atlas of the first frame, with its texture data
@@ -55,7 +55,7 @@ AtlasTimes time_atlas() {
 
 void bench_atlas() {
   std::vector<Millis> first, searched, known;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < atlas_rounds; ++round) {
     const AtlasTimes times = time_atlas();
     first.push_back(times.first);
     searched.push_back(times.searched);
@@ -63,7 +63,7 @@ void bench_atlas() {
   }
   const Millis reference = median(first);
   const std::string detail = "first atlas " + format_ms(reference) + ", medians of " +
-                             std::to_string(rounds);
+                             std::to_string(atlas_rounds);
   print_figure("Glyph atlas for a Chinese device name, with the font search",
                median(searched) / reference, "the first frame's atlas",
                format_ms(median(searched)) + "; " + detail);

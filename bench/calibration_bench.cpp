@@ -8,7 +8,7 @@
 
 namespace ravelo::bench {
 
-void measure_levels(const FfmpegRun& run,
+void measure_levels(const FfmpegRunner& run,
                     const std::function<void(std::uint32_t fps, const char* level,
                                              const LevelMeasurement& measured)>& each) {
   for (const std::uint32_t fps : {30u, 60u}) {

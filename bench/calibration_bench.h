@@ -20,7 +20,7 @@ struct LevelMeasurement {
 };
 // Measures each level at 1920x1080, 30 and then 60 fps, each from nothing,
 // and hands each result on.
-void measure_levels(const FfmpegRun& run,
+void measure_levels(const FfmpegRunner& run,
                     const std::function<void(std::uint32_t fps, const char* level,
                                              const LevelMeasurement& measured)>& each);
 

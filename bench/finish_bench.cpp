@@ -16,7 +16,7 @@
 namespace ravelo::bench {
 namespace {
 
-constexpr int rounds = 4;
+constexpr int finish_rounds = 4;
 constexpr int clip_seconds = 10;
 constexpr int repeats = 60;  // 10 minutes
 
@@ -43,7 +43,7 @@ void bench_finish(const std::string& work_dir) {
   const std::string plain = platform::join_path(dir, "plain.mp4");
   if (!platform::replace_file(source, kept)) give_up("cannot keep the recording");
   std::vector<Millis> finishing, references;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < finish_rounds; ++round) {
     // The finishing copy replaces its input: each round gets a fresh copy
     // of the fragmented file (outside the timing), which both then read;
     // the order alternates so that neither always meets the other's
@@ -77,7 +77,7 @@ void bench_finish(const std::string& work_dir) {
   const Millis took = median(finishing), reference = median(references);
   print_figure("Finishing 10 min at \"Hoch\"", took / reference, "plain ffmpeg -c copy",
                "finishing " + format_ms(took) + ", plain copy " + format_ms(reference) + ", " +
-                   format_mib(bytes / 1024) + " file, medians of " + std::to_string(rounds));
+                   format_mib(bytes / 1024) + " file, medians of " + std::to_string(finish_rounds));
 }
 
 }  // namespace ravelo::bench

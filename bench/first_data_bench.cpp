@@ -19,7 +19,7 @@
 namespace ravelo::bench {
 namespace {
 
-constexpr int rounds = 6;
+constexpr int first_data_rounds = 6;
 constexpr int give_up_after_ms = 10000;
 
 // Polls the folder every 2 ms until a file in it holds data; `idle` runs in
@@ -103,7 +103,7 @@ void bench_first_data(const std::string& work_dir) {
   for (const char* sound : {"none", "device"}) {
     config.sound = state.config.sound = sound;
     std::vector<Millis> shortcut, direct;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < first_data_rounds; ++round) {
       const std::string tag = std::string("-") + sound;
       const auto run_direct = [&] {
         config.output_dir = fresh_folder(work_dir, "first-data-direct" + tag, round);
@@ -130,8 +130,8 @@ void bench_first_data(const std::string& work_dir) {
     print_figure(std::string("Ctrl+R to first data, ") + (sound == std::string("none") ? "no sound" : "sound"),
                  ours / reference, "FFmpeg started directly",
                  "shortcut " + format_ms(ours) + ", direct " + format_ms(reference) +
-                     " (medians of " + std::to_string(rounds) + "); later by " + format_ms(median(later)) +
-                     ", the median of the rounds' differences");
+                     " (medians of " + std::to_string(first_data_rounds) + "); later by " + format_ms(median(later)) +
+                     ", the median of the first_data_rounds' differences");
   }
 }
 

@@ -17,7 +17,7 @@ namespace ravelo::bench {
 namespace {
 
 constexpr int rounds = 3;
-constexpr int clip_seconds = 10;
+constexpr int in_place_clip_seconds = 10;
 constexpr double target_ms = 300;
 
 Millis stop_work(const std::string& path) {
@@ -35,16 +35,16 @@ Millis stop_work(const std::string& path) {
 void bench_in_place_finish(const std::string& work_dir) {
   const std::string dir = platform::join_path(work_dir, "in-place");
   if (!platform::create_directories(dir)) give_up("cannot create " + dir);
-  const std::string clip = make_clip(dir, "640x360", clip_seconds);
+  const std::string clip = make_clip(dir, "640x360", in_place_clip_seconds);
   const std::string path = platform::join_path(dir, "ravelo-1.mp4");
   for (const int seconds : {24, 120, 600, 3600}) {
     std::vector<Millis> settled, fresh;
     std::uint64_t bytes = 0;
     for (int round = 0; round < rounds; ++round) {
-      make_recording(clip, clip_seconds, seconds, path);
+      make_recording(clip, in_place_clip_seconds, seconds, path);
       bytes = platform::file_length(path).value_or(0);
       fresh.push_back(stop_work(path));
-      make_recording(clip, clip_seconds, seconds, path);
+      make_recording(clip, in_place_clip_seconds, seconds, path);
       auto file = platform::WritableFile::open_existing(path);
       if (!file || !file->sync()) give_up("cannot sync the recording");
       settled.push_back(stop_work(path));

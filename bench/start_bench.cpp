@@ -16,7 +16,7 @@
 namespace ravelo::bench {
 namespace {
 
-constexpr int rounds = 5;
+constexpr int start_rounds = 5;
 
 struct StartTimes {
   Millis state;
@@ -45,7 +45,7 @@ void print_start(std::string_view name, const StartTimes& start, Millis listing)
   print_figure(name, start.total() / listing, "one device listing",
                "build_app_state " + format_ms(start.state) + " + first frame " +
                    format_ms(start.frame) + ", listing " + format_ms(listing) + ", medians of " +
-                   std::to_string(rounds));
+                   std::to_string(start_rounds));
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void bench_start() {
 
   std::vector<Millis> listing;
   std::vector<StartTimes> with_file, without_file;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < start_rounds; ++round) {
     listing.push_back(time_once([] { (void)list_audio_devices("ffmpeg"); }));
     if (!save_config(saved)) give_up("cannot save the configuration");
     with_file.push_back(time_start());

@@ -17,7 +17,7 @@
 namespace ravelo::bench {
 namespace {
 
-constexpr int rounds = 3;
+constexpr int stop_rounds = 3;
 constexpr int fake_finish_ms = 500;
 
 // FFmpeg run directly with the recording's command line (and no guardian
@@ -63,14 +63,14 @@ void bench_one(std::string_view name, const ClientConfig& config, int record_ms)
   if (!platform::create_directories(direct.output_dir))
     give_up("cannot create " + direct.output_dir);
   std::vector<Millis> stops, references;
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < stop_rounds; ++round) {
     references.push_back(direct_q_to_exit(direct, record_ms));
     stops.push_back(session_stop(config, record_ms));
   }
   const Millis stop = median(stops), reference = median(references);
   print_figure(name, stop / reference, "FFmpeg from \"q\" to exit",
                "stop_recording " + format_ms(stop) + ", \"q\" to exit " + format_ms(reference) +
-                   ", medians of " + std::to_string(rounds));
+                   ", medians of " + std::to_string(stop_rounds));
 }
 
 }  // namespace

@@ -16,17 +16,24 @@ start_services() {
   RAVELO_SERVICES_DIR=$(cd "$dir" && pwd)
   export RAVELO_SERVICES_DIR
 
-  # X server on the first free display number.
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${RAVELO_SCREEN:-1280x800x24}" -nolisten tcp >"$RAVELO_SERVICES_DIR/xvfb.log" 2>&1 &
+  # X server on a free display number that Xvfb picks and writes down once
+  # it accepts clients: runs that start at the same moment cannot both
+  # take the same number.
+  local number_file="$RAVELO_SERVICES_DIR/xvfb.display" n="" i
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 "${RAVELO_SCREEN:-1280x800x24}" -nolisten tcp \
+    3>"$number_file" >"$RAVELO_SERVICES_DIR/xvfb.log" 2>&1 &
   _services_pids+=($!)
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
+  for i in $(seq 1 300); do
+    n=$(tr -dc 0-9 <"$number_file")
+    [ -n "$n" ] && break
     sleep 0.1
   done
+  if [ -z "$n" ]; then
+    echo "start_services: Xvfb did not start (see $RAVELO_SERVICES_DIR/xvfb.log)" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 
   # PulseAudio as this user with a null sink and a stream feeding it, so
   # that its monitor source delivers audio at once.

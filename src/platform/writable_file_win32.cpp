@@ -9,7 +9,7 @@
 namespace ravelo::platform {
 namespace {
 
-HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+HANDLE file_handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ Result<WritableFile> WritableFile::open_existing(const std::string& path) {
 }
 
 void WritableFile::close() {
-  if (handle_ != -1) CloseHandle(handle_of(handle_));
+  if (handle_ != -1) CloseHandle(file_handle_of(handle_));
   handle_ = -1;
 }
 
@@ -40,7 +40,7 @@ Status WritableFile::write_at(std::uint64_t offset, std::string_view bytes) {
     const std::size_t rest = bytes.size() - done;
     const DWORD chunk = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
     DWORD n = 0;
-    if (!WriteFile(handle_of(handle_), bytes.data() + done, chunk, &n, &at)) return fail(last_os_error());
+    if (!WriteFile(file_handle_of(handle_), bytes.data() + done, chunk, &n, &at)) return fail(last_os_error());
     if (n == 0) return fail(os_error(ERROR_WRITE_FAULT));
     done += n;
   }
@@ -50,14 +50,14 @@ Status WritableFile::write_at(std::uint64_t offset, std::string_view bytes) {
 Status WritableFile::truncate(std::uint64_t length) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-  if (!SetFileInformationByHandle(handle_of(handle_), FileEndOfFileInfo, &end, sizeof end)) {
+  if (!SetFileInformationByHandle(file_handle_of(handle_), FileEndOfFileInfo, &end, sizeof end)) {
     return fail(last_os_error());
   }
   return {};
 }
 
 Status WritableFile::sync() {
-  if (!FlushFileBuffers(handle_of(handle_))) return fail(last_os_error());
+  if (!FlushFileBuffers(file_handle_of(handle_))) return fail(last_os_error());
   return {};
 }
 

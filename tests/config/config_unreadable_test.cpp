@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ClientConfig fixed_defaults() { return {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio"}; }
+ClientConfig unreadable_defaults() { return {"D-out", "D-ffmpeg", 7, "D-quality", "D-audio"}; }
 
-const ClientConfig edited{"/videos", "/usr/bin/ffmpeg", 30, "Hoch", "Mikrofon"};
+const ClientConfig edited_config{"/videos", "/usr/bin/ffmpeg", 30, "Hoch", "Mikrofon"};
 
 class ConfigPlace : public ::testing::Test {
  protected:
@@ -95,14 +95,14 @@ TEST_P(OddThingInPlace, IsNotReadGivesDefaultsAndGoesAsideWhenSaved) {
   make_dir();
   GetParam().make(config_file());
 
-  const StoredConfig stored = read_stored_config(fixed_defaults);
-  EXPECT_EQ(stored.config, fixed_defaults());
+  const StoredConfig stored = read_stored_config(unreadable_defaults);
+  EXPECT_EQ(stored.config, unreadable_defaults());
   EXPECT_TRUE(notice_names_the_place(stored.notice)) << stored.notice;
   EXPECT_TRUE(GetParam().same(testing::fs_path(config_file()))) << "changed by reading";
 
-  const Status saved = save_config(edited);
+  const Status saved = save_config(edited_config);
   ASSERT_TRUE(saved) << saved.error().full_text();
-  EXPECT_EQ(testing::read_file_bytes(config_file()), config_to_json(edited));
+  EXPECT_EQ(testing::read_file_bytes(config_file()), config_to_json(edited_config));
   EXPECT_TRUE(GetParam().same(testing::fs_path(invalid_file())));
 }
 
@@ -118,7 +118,7 @@ struct UnreadableText {
 void PrintTo(const UnreadableText& c, std::ostream* out) { *out << c.reason; }
 
 ClientConfig defaults_with_quality(const char* quality) {
-  ClientConfig config = fixed_defaults();
+  ClientConfig config = unreadable_defaults();
   config.quality = quality;
   return config;
 }
@@ -129,7 +129,7 @@ class UnreadableTextInPlace : public ConfigPlace,
 TEST_P(UnreadableTextInPlace, IsNamedStaysUntilSavedAndIsThenKeptAside) {
   store(GetParam().bytes);
 
-  const StoredConfig stored = read_stored_config(fixed_defaults);
+  const StoredConfig stored = read_stored_config(unreadable_defaults);
   EXPECT_EQ(stored.config, GetParam().expected);
   EXPECT_TRUE(notice_names_the_place(stored.notice)) << stored.notice;
   EXPECT_NE(stored.notice.find(GetParam().named), std::string::npos) << stored.notice;
@@ -140,19 +140,19 @@ TEST_P(UnreadableTextInPlace, IsNamedStaysUntilSavedAndIsThenKeptAside) {
   EXPECT_EQ(testing::read_file_bytes(invalid_file()), GetParam().bytes);
   EXPECT_EQ(testing::read_file_bytes(config_file()), config_to_json(stored.config));
   // The file now written is read whole: a second save keeps the old one aside.
-  const StoredConfig again = read_stored_config(fixed_defaults);
+  const StoredConfig again = read_stored_config(unreadable_defaults);
   EXPECT_EQ(again.config, stored.config);
   EXPECT_EQ(again.notice, "");
-  ASSERT_TRUE(save_config(edited));
+  ASSERT_TRUE(save_config(edited_config));
   EXPECT_EQ(testing::read_file_bytes(invalid_file()), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnreadableTextInPlace,
     ::testing::Values(
-        UnreadableText{"not JSON", "fps = 30", fixed_defaults(), "kein gültiges JSON"},
-        UnreadableText{"not UTF-8", "{\"quality\": \"Hoch\xff\"}", fixed_defaults(), "UTF-8"},
-        UnreadableText{"empty", "", fixed_defaults(), "kein gültiges JSON"},
+        UnreadableText{"not JSON", "fps = 30", unreadable_defaults(), "kein gültiges JSON"},
+        UnreadableText{"not UTF-8", "{\"quality\": \"Hoch\xff\"}", unreadable_defaults(), "UTF-8"},
+        UnreadableText{"empty", "", unreadable_defaults(), "kein gültiges JSON"},
         UnreadableText{"one unusable value; the rest is kept",
                        R"({"fps": -5, "quality": "Hoch"})", defaults_with_quality("Hoch"),
                        "(fps)"},
@@ -162,16 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigPlace, ReadableFileGivesNoNoticeAndIsNotKeptAside) {
   store(R"({"fps": 30, "unknown": 1e400})");
-  const StoredConfig stored = read_stored_config(fixed_defaults);
+  const StoredConfig stored = read_stored_config(unreadable_defaults);
   EXPECT_EQ(stored.config.fps, 30u);
   EXPECT_EQ(stored.notice, "");
-  ASSERT_TRUE(save_config(edited));
+  ASSERT_TRUE(save_config(edited_config));
   EXPECT_FALSE(platform::path_exists(invalid_file()));
 }
 
 TEST_F(ConfigPlace, MissingFileGivesNoNotice) {
-  const StoredConfig stored = read_stored_config(fixed_defaults);
-  EXPECT_EQ(stored.config, fixed_defaults());
+  const StoredConfig stored = read_stored_config(unreadable_defaults);
+  EXPECT_EQ(stored.config, unreadable_defaults());
   EXPECT_EQ(stored.notice, "");
 }
 
@@ -179,25 +179,25 @@ TEST_F(ConfigPlace, ExactlyOneMebibyteIsRead) {
   const std::string head = R"({"fps": 25, "pad": ")";
   store(head + std::string(max_config_bytes - head.size() - 2, 'x') + "\"}");
   ASSERT_EQ(fs::file_size(testing::fs_path(config_file())), max_config_bytes);
-  const StoredConfig stored = read_stored_config(fixed_defaults);
+  const StoredConfig stored = read_stored_config(unreadable_defaults);
   EXPECT_EQ(stored.config.fps, 25u);
   EXPECT_EQ(stored.notice, "");
 }
 
 TEST_F(ConfigPlace, TheNewestUnreadableFileIsKept) {
   store("first");
-  ASSERT_TRUE(save_config(edited));
+  ASSERT_TRUE(save_config(edited_config));
   store("second");
-  ASSERT_TRUE(save_config(edited));
+  ASSERT_TRUE(save_config(edited_config));
   EXPECT_EQ(testing::read_file_bytes(invalid_file()), "second");
 }
 
 TEST_F(ConfigPlace, AFolderInPlaceIsLeftAloneAndNotPromisedAside) {
   testing::make_folder(config_file());
-  const StoredConfig stored = read_stored_config(fixed_defaults);
-  EXPECT_EQ(stored.config, fixed_defaults());
+  const StoredConfig stored = read_stored_config(unreadable_defaults);
+  EXPECT_EQ(stored.config, unreadable_defaults());
   EXPECT_EQ(stored.notice.find(".invalid"), std::string::npos) << stored.notice;
-  EXPECT_FALSE(save_config(edited));
+  EXPECT_FALSE(save_config(edited_config));
   EXPECT_TRUE(platform::is_directory(config_file()));
   EXPECT_FALSE(platform::path_exists(invalid_file()));
 }

@@ -29,7 +29,7 @@ struct Surveyed {
 
 // `cache`: the one in memory; nothing when it is still to be read.
 Surveyed survey_in_background(const std::string& program, std::optional<CalibrationCache> cache) {
-  const FfmpegRun run = low_priority_ffmpeg_run(survey_run_limit);
+  const FfmpegRunner run = low_priority_ffmpeg_run(survey_run_limit);
   Surveyed done;
   if (!cache) done.loaded = cache = load_calibration_cache(calibration_cache_path());
   done.identity = ffmpeg_identity(program, run);
@@ -118,8 +118,8 @@ void request_measurement(AppState& state, const CalibrationKey& key, PresetSpeed
                           preset = std::string(level.preset),
                           crf = std::string(level.crf)]() -> BackgroundRunner::Result {
     // An abandoned measurement ends the preset run under way too.
-    const FfmpegRun measured_run = low_priority_ffmpeg_run(calibration_run_limit, abandoned);
-    const FfmpegRun run = [&](std::string_view program, std::span<const std::string> arguments)
+    const FfmpegRunner measured_run = low_priority_ffmpeg_run(calibration_run_limit, abandoned);
+    const FfmpegRunner run = [&](std::string_view program, std::span<const std::string> arguments)
         -> Result<platform::CompletedProcess> {
       if (*abandoned) return fail(Error("abandoned"));
       return measured_run(program, arguments);

@@ -16,8 +16,8 @@ std::string first_line(std::string_view text) {
 
 }  // namespace
 
-FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit,
-                                  std::shared_ptr<const std::atomic<bool>> cancel) {
+FfmpegRunner low_priority_ffmpeg_run(std::chrono::milliseconds time_limit,
+                                     std::shared_ptr<const std::atomic<bool>> cancel) {
   return [time_limit, cancel](std::string_view program, std::span<const std::string> arguments) {
     platform::RunLimits limits = ffmpeg_query_limits();
     limits.time_limit = time_limit;
@@ -27,13 +27,13 @@ FfmpegRun low_priority_ffmpeg_run(std::chrono::milliseconds time_limit,
   };
 }
 
-std::string ffmpeg_identity(std::string_view program, const FfmpegRun& run) {
+std::string ffmpeg_identity(std::string_view program, const FfmpegRunner& run) {
   const auto version = run(program, probe_arguments());
   if (!version || version->exit_code != 0) return {};
   return first_line(version->out);
 }
 
-FfmpegCapabilities list_capabilities(std::string_view program, const FfmpegRun& run) {
+FfmpegCapabilities list_capabilities(std::string_view program, const FfmpegRunner& run) {
   FfmpegCapabilities capabilities;
   if (auto encoders = run(program, encoder_list_arguments()); encoders && encoders->exit_code == 0) {
     capabilities.video_encoders = parse_video_encoders(encoders->out);
@@ -46,7 +46,7 @@ FfmpegCapabilities list_capabilities(std::string_view program, const FfmpegRun& 
 
 std::vector<std::string> try_hardware_encoders(std::string_view program,
                                                const FfmpegCapabilities& capabilities,
-                                               bool windows, const FfmpegRun& run) {
+                                               bool windows, const FfmpegRunner& run) {
   std::vector<std::string> working;
   for (const auto& encoder : hardware_encoders_to_try(capabilities, windows)) {
     const auto trial = run(program, trial_encode_arguments(encoder));
@@ -55,7 +55,7 @@ std::vector<std::string> try_hardware_encoders(std::string_view program,
   return working;
 }
 
-EncoderSurvey survey_encoders(std::string_view program, bool windows, const FfmpegRun& run) {
+EncoderSurvey survey_encoders(std::string_view program, bool windows, const FfmpegRunner& run) {
   EncoderSurvey survey;
   survey.capabilities = list_capabilities(program, run);
   survey.working_hardware = try_hardware_encoders(program, survey.capabilities, windows, run);
@@ -64,7 +64,7 @@ EncoderSurvey survey_encoders(std::string_view program, bool windows, const Ffmp
 
 PresetSpeeds measure_preset_speeds(std::string_view program, std::string_view slowest_allowed,
                                    std::string_view crf, std::uint32_t width,
-                                   std::uint32_t height, std::uint32_t fps, const FfmpegRun& run,
+                                   std::uint32_t height, std::uint32_t fps, const FfmpegRunner& run,
                                    const PresetSpeeds& known) {
   PresetSpeeds speeds = known;
   for (const auto& preset : presets_to_measure(slowest_allowed)) {

@@ -9,7 +9,7 @@ namespace {
 
 using Lines = std::vector<std::string_view>;
 
-bool contains(std::string_view text, std::string_view part) {
+bool has_part(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
@@ -17,7 +17,7 @@ bool contains(std::string_view text, std::string_view part) {
 std::string_view without_context(std::string_view line) {
   if (line.starts_with('[')) {
     const std::size_t end = line.find("] ");
-    if (end != std::string_view::npos && contains(line.substr(0, end), " @ ")) {
+    if (end != std::string_view::npos && has_part(line.substr(0, end), " @ ")) {
       return line.substr(end + 2);
     }
   }
@@ -41,7 +41,7 @@ std::string_view subject_of(std::string_view line, std::string_view reason) {
   return at == std::string_view::npos ? std::string_view{} : text.substr(0, at);
 }
 
-std::string quoted(std::string_view name) {
+std::string in_quotes(std::string_view name) {
   return "„" + std::string(name) + "“";
 }
 
@@ -53,7 +53,7 @@ std::string device_name(std::string_view subject) {
 
 bool names_output_file(std::string_view line) {
   // Recordings are always MP4 files; inputs are displays and devices.
-  return contains(line, ".mp4: ") || contains(line, ".mp4'");
+  return has_part(line, ".mp4: ") || has_part(line, ".mp4'");
 }
 
 // FFmpeg 5 writes "Input/output error", FFmpeg 4 "I/O error".
@@ -80,28 +80,28 @@ std::string failed_device(const Lines& lines) {
 std::string audio_device_not_found(std::string_view line, const Lines& lines) {
   std::string name(between(line, "with name [", "]"));
   if (name.empty()) name = failed_device(lines);
-  return "Das Audiogerät " + quoted(name) +
+  return "Das Audiogerät " + in_quotes(name) +
          " wurde nicht gefunden; bitte unter „Audioquelle“ ein anderes wählen oder „Neu "
          "erkennen“ drücken.";
 }
 
 std::string audio_device_unusable(std::string_view, const Lines& lines) {
-  return "Das Audiogerät " + quoted(failed_device(lines)) +
+  return "Das Audiogerät " + in_quotes(failed_device(lines)) +
          " lässt sich nicht öffnen; bitte unter „Audioquelle“ ein anderes wählen.";
 }
 
 std::string display_unavailable(std::string_view line, const Lines&) {
-  return "Der Bildschirm " + quoted(between(without_context(line), "Cannot open display ", ",")) +
+  return "Der Bildschirm " + in_quotes(between(without_context(line), "Cannot open display ", ",")) +
          " lässt sich nicht öffnen: die Anzeige ist nicht erreichbar.";
 }
 
 std::string encoder_missing(std::string_view line, const Lines&) {
-  return "Diesem FFmpeg fehlt der Encoder " + quoted(between(line, "'", "'")) +
+  return "Diesem FFmpeg fehlt der Encoder " + in_quotes(between(line, "'", "'")) +
          ": bitte ein vollständiges FFmpeg installieren.";
 }
 
 std::string input_format_missing(std::string_view line, const Lines&) {
-  return "Diesem FFmpeg fehlt die Aufnahmeart " + quoted(between(line, "'", "'")) +
+  return "Diesem FFmpeg fehlt die Aufnahmeart " + in_quotes(between(line, "'", "'")) +
          ": bitte ein vollständiges FFmpeg installieren.";
 }
 
@@ -164,7 +164,7 @@ bool looks_like_error(std::string_view line) {
                                                   "Cannot", "Could not", "not found",
                                                   "denied"};
   for (std::string_view word : words) {
-    if (contains(line, word)) return true;
+    if (has_part(line, word)) return true;
   }
   return false;
 }
@@ -188,7 +188,7 @@ std::string last_lines(const Lines& lines) {
   return text;
 }
 
-std::string_view trimmed(std::string_view line) {
+std::string_view trimmed_line(std::string_view line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
@@ -202,7 +202,7 @@ std::vector<std::string_view> ffmpeg_log_lines(std::string_view log) {
   while (start < log.size()) {
     const std::size_t end = log.find_first_of("\r\n", start);
     const std::size_t stop = end == std::string_view::npos ? log.size() : end;
-    if (std::string_view line = trimmed(log.substr(start, stop - start)); !line.empty()) {
+    if (std::string_view line = trimmed_line(log.substr(start, stop - start)); !line.empty()) {
       lines.push_back(line);
     }
     start = stop + 1;
@@ -223,7 +223,7 @@ FfmpegFailure explain_ffmpeg_failure(std::string_view log) {
   const Lines lines = ffmpeg_log_lines(log);
   for (const Rule& rule : rules) {
     for (std::string_view line : lines) {
-      if (!contains(line, rule.needle)) continue;
+      if (!has_part(line, rule.needle)) continue;
       if (rule.applies != nullptr && !rule.applies(line)) continue;
       std::string sentence =
           rule.sentence_for ? rule.sentence_for(line, lines) : std::string(rule.sentence);

@@ -3,7 +3,7 @@
 namespace ravelo {
 namespace {
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -12,7 +12,7 @@ void append_bounded(std::string& text, std::string_view chunk, std::size_t max_b
   text.append(chunk);
   if (text.size() <= max_bytes) return;
   std::size_t cut = text.size() - keep_bytes;
-  while (cut < text.size() && is_continuation(text[cut])) ++cut;
+  while (cut < text.size() && is_utf8_continuation(text[cut])) ++cut;
   text.erase(0, cut);
 }
 
@@ -21,7 +21,7 @@ std::string log_tail(std::string_view text, std::size_t max_chars) {
   std::size_t chars = 0;
   while (start > 0 && chars < max_chars) {
     --start;
-    if (!is_continuation(text[start])) ++chars;
+    if (!is_utf8_continuation(text[start])) ++chars;
   }
   // A text that starts in the middle of a character keeps those bytes whole.
   return std::string(text.substr(start));

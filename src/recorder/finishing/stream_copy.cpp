@@ -11,7 +11,7 @@
 namespace ravelo {
 namespace {
 
-constexpr int check_interval_ms = 100;
+constexpr int copy_check_interval_ms = 100;
 
 struct CopyProgress {
   std::uint64_t log_bytes = 0;
@@ -62,7 +62,7 @@ Status run_stream_copy(const StreamCopy& copy, const ProgressSink& progress) {
       exit_code = **state;
       break;
     }
-    platform::sleep_ms(check_interval_ms);
+    platform::sleep_ms(copy_check_interval_ms);
     const CopyProgress now = progress_now();
     const platform::MonoTime at = platform::mono_now();
     if (!(now == last)) {

@@ -6,7 +6,7 @@ namespace ravelo {
 
 namespace {
 
-void append(std::vector<std::string>& to, std::vector<std::string> more) {
+void push_all(std::vector<std::string>& to, std::vector<std::string> more) {
   to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
@@ -16,10 +16,10 @@ void append(std::vector<std::string>& to, std::vector<std::string> more) {
 std::vector<std::string> stream_copy_arguments(std::vector<std::string> input,
                                                std::vector<std::string> extra, const std::string& target) {
   std::vector<std::string> arguments = {"-hide_banner", "-nostdin", "-y"};
-  append(arguments, std::move(input));
-  append(arguments, {"-map", "0", "-c", "copy"});
-  append(arguments, std::move(extra));
-  append(arguments, {"-nostats", "-progress", "pipe:2", "-f", "mp4", target});
+  push_all(arguments, std::move(input));
+  push_all(arguments, {"-map", "0", "-c", "copy"});
+  push_all(arguments, std::move(extra));
+  push_all(arguments, {"-nostats", "-progress", "pipe:2", "-f", "mp4", target});
   return arguments;
 }
 

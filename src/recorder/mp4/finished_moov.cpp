@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint64_t u32_max = std::numeric_limits<std::uint32_t>::max();
 
-Error unknown(std::string what) { return Error("unbekannter Aufbau: " + what); }
+Error unknown_moov(std::string what) { return Error("unbekannter Aufbau: " + what); }
 
 // mvhd, tkhd and mdhd share a shape: version and flags, two times, `middle`
 // bytes (time scale, or track number and a reserved word), the duration.
@@ -27,7 +27,7 @@ Result<std::string> with_duration(std::string_view in, const BoxSpan& box, std::
   const std::size_t v0_size = 4 + 4 + 4 + middle + 4;
   const std::size_t v1_size = 4 + 8 + 8 + middle + 8;
   if (!version || *version > 1 || body.size() < (*version == 1 ? v1_size : v0_size)) {
-    return fail(unknown(box.type + " nicht lesbar"));
+    return fail(unknown_moov(box.type + " nicht lesbar"));
   }
   std::string out;
   if (*version == 1) {
@@ -68,7 +68,7 @@ Result<std::vector<Edit>> closed_edits(std::string_view elst, std::uint64_t medi
   const auto count = be_field(elst, 4, 4);
   const std::size_t width = version == 1u ? 8 : 4;
   if (!version || !count || *version > 1 || *count > (elst.size() - 8) / (2 * width + 4)) {
-    return fail(unknown("elst nicht lesbar"));
+    return fail(unknown_moov("elst nicht lesbar"));
   }
   std::vector<Edit> edits;
   for (std::size_t i = 0; i < *count; ++i) {
@@ -113,7 +113,7 @@ std::string elst_box(const std::vector<Edit>& edits) {
 template <class Change>
 Result<std::string> rebuilt(std::string_view in, const BoxSpan& parent, Change&& change) {
   const auto children = child_boxes(in, parent.body, parent.end);
-  if (!children) return fail(unknown(parent.type + " nicht lesbar"));
+  if (!children) return fail(unknown_moov(parent.type + " nicht lesbar"));
   std::string body;
   for (const BoxSpan& child : *children) {
     Result<std::optional<std::string>> changed = change(child);
@@ -132,13 +132,13 @@ Changed some(Result<std::string> bytes) {
 
 Result<std::string> rebuilt_stbl(std::string_view in, const BoxSpan& stbl, const TrackSamples& samples) {
   const auto children = child_boxes(in, stbl.body, stbl.end);
-  if (!children) return fail(unknown("stbl nicht lesbar"));
+  if (!children) return fail(unknown_moov("stbl nicht lesbar"));
   std::string body;
   for (const BoxSpan& child : *children) {
     if (child.type == "stsz" || child.type == "stts") {
       // The index of a fragmented file holds no samples itself.
       const auto count = be_field(in, child.body + (child.type == "stsz" ? 8 : 4), 4);
-      if (count != 0u) return fail(unknown("Index mit Samples"));
+      if (count != 0u) return fail(unknown_moov("Index mit Samples"));
     }
     if (!is_sample_table_type(child.type)) body += child.whole(in);
   }
@@ -154,10 +154,10 @@ Result<TrackResult> rebuilt_trak(std::string_view in, const BoxSpan& trak, const
                                  std::uint32_t movie_scale) {
   const auto mdia = find_child(in, trak, "mdia");
   const auto mdhd = mdia ? find_child(in, *mdia, "mdhd") : std::nullopt;
-  if (!mdhd) return fail(unknown("Spur ohne mdhd"));
+  if (!mdhd) return fail(unknown_moov("Spur ohne mdhd"));
   const bool wide = be_field(in, mdhd->body, 1) == 1u;
   const auto scale = be_field(in, mdhd->body + (wide ? 20 : 12), 4);
-  if (!scale || *scale == 0) return fail(unknown("Spur ohne Zeitmaß"));
+  if (!scale || *scale == 0) return fail(unknown_moov("Spur ohne Zeitmaß"));
   const auto media_scale = static_cast<std::uint32_t>(*scale);
   const std::uint64_t media_duration =
       std::accumulate(samples.durations.begin(), samples.durations.end(), std::uint64_t{0});
@@ -208,25 +208,25 @@ Result<TrackResult> rebuilt_trak(std::string_view in, const BoxSpan& trak, const
 Result<std::string> finished_moov(const FragmentedRecording& file) {
   const std::string_view in = file.moov;
   const auto top = child_boxes(in, 8, in.size());
-  if (in.size() < 8 || in.substr(4, 4) != "moov" || !top) return fail(unknown("Index nicht lesbar"));
+  if (in.size() < 8 || in.substr(4, 4) != "moov" || !top) return fail(unknown_moov("Index nicht lesbar"));
   const auto mvhd = std::ranges::find(*top, "mvhd", &BoxSpan::type);
-  if (mvhd == top->end()) return fail(unknown("Index ohne mvhd"));
+  if (mvhd == top->end()) return fail(unknown_moov("Index ohne mvhd"));
   const bool wide = be_field(in, mvhd->body, 1) == 1u;
   const auto movie_scale = be_field(in, mvhd->body + (wide ? 20 : 12), 4);
-  if (!movie_scale || *movie_scale == 0) return fail(unknown("Index ohne Zeitmaß"));
+  if (!movie_scale || *movie_scale == 0) return fail(unknown_moov("Index ohne Zeitmaß"));
 
   std::string traks;
   std::uint64_t movie_duration = 0;
   std::size_t track = 0;
   for (const BoxSpan& box : *top) {
     if (box.type != "trak") continue;
-    if (track >= file.tracks.size()) return fail(unknown("mehr Spuren als gelesen"));
+    if (track >= file.tracks.size()) return fail(unknown_moov("mehr Spuren als gelesen"));
     auto rebuilt_track = rebuilt_trak(in, box, file.tracks[track++], static_cast<std::uint32_t>(*movie_scale));
     if (!rebuilt_track) return fail(std::move(rebuilt_track.error()));
     traks += rebuilt_track->trak;
     movie_duration = std::max(movie_duration, rebuilt_track->duration);
   }
-  if (track != file.tracks.size()) return fail(unknown("weniger Spuren als gelesen"));
+  if (track != file.tracks.size()) return fail(unknown_moov("weniger Spuren als gelesen"));
 
   std::string body;
   bool traks_written = false;

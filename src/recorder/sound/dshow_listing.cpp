@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view audio_header = "DirectShow audio devices";
 constexpr std::string_view video_header = "DirectShow video devices";
 
-bool contains(std::string_view text, std::string_view part) {
+bool line_has(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
@@ -43,11 +43,11 @@ std::vector<std::string> parse_with_headers(const std::vector<std::string_view>&
   std::vector<std::string> names;
   bool in_audio = false;
   for (const std::string_view line : lines) {
-    if (contains(line, audio_header)) {
+    if (line_has(line, audio_header)) {
       in_audio = true;
       continue;
     }
-    if (contains(line, video_header)) in_audio = false;
+    if (line_has(line, video_header)) in_audio = false;
     if (!in_audio || is_alternative_name(line)) continue;
     if (const auto name = first_quoted(line)) names.emplace_back(*name);
   }
@@ -67,7 +67,7 @@ std::optional<std::string_view> audio_device_with_types(std::string_view line) {
   while (after.starts_with(' ')) after.remove_prefix(1);
   if (!after.starts_with('(')) return std::nullopt;
   const std::string_view types = after.substr(1, after.size() - 2);
-  if (contains(types, "(") || contains(types, ")") || !contains(types, "audio")) return std::nullopt;
+  if (line_has(types, "(") || line_has(types, ")") || !line_has(types, "audio")) return std::nullopt;
   return line.substr(open + 1, close - open - 1);
 }
 
@@ -85,7 +85,7 @@ std::vector<std::string> parse_with_types(const std::vector<std::string_view>& l
 std::vector<std::string> parse_dshow_devices(std::string_view text) {
   const std::vector<std::string_view> lines = split_lines(text);
   const bool has_headers = std::ranges::any_of(lines, [](std::string_view line) {
-    return contains(line, audio_header) || contains(line, video_header);
+    return line_has(line, audio_header) || line_has(line, video_header);
   });
   return has_headers ? parse_with_headers(lines) : parse_with_types(lines);
 }

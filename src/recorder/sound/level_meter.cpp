@@ -10,7 +10,9 @@
 #include "recorder/sound/sound_levels.h"
 
 namespace ravelo {
-namespace {
+// Named, not anonymous: LevelMeter::Impl holds a Shared, and a class with
+// external linkage may not hold a type that has none.
+namespace level_meter_detail {
 
 struct Shared {
   mutable std::mutex lock;
@@ -49,11 +51,11 @@ void read_lines(platform::PipeEnd pipe, Shared& shared) {
   shared.closed = true;
 }
 
-}  // namespace
+}  // namespace level_meter_detail
 
 struct LevelMeter::Impl {
   platform::Child child;
-  Shared shared;
+  level_meter_detail::Shared shared;
   std::thread reader;
 
   explicit Impl(platform::Child c) : child(std::move(c)) {}
@@ -86,7 +88,7 @@ Result<LevelMeter> LevelMeter::start(std::string_view program,
   try {
     impl->reader = std::thread(
         [pipe = impl->child.take_stderr(), &shared = impl->shared]() mutable {
-          read_lines(std::move(pipe), shared);
+          level_meter_detail::read_lines(std::move(pipe), shared);
         });
   } catch (const std::system_error& e) {
     return fail(Error("Pegelmessung nicht gestartet: " + std::string(e.what())));

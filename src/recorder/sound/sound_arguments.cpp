@@ -7,7 +7,7 @@
 namespace ravelo {
 namespace {
 
-void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+void append_arguments(std::vector<std::string>& to, const std::vector<std::string>& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
@@ -47,9 +47,9 @@ std::vector<std::string> sound_input_arguments(const CaptureBackend& backend,
     // which arrive late and in bursts: a per-run offset of 0.2-0.5 s was
     // measured. Stamped with the clock on arrival, in 20 ms pieces, the
     // beeps lay within 0.03 s of their flashes.
-    append(arguments, {"-fragment_size", "3840", "-use_wallclock_as_timestamps", "1"});
+    append_arguments(arguments, {"-fragment_size", "3840", "-use_wallclock_as_timestamps", "1"});
   }
-  append(arguments, {"-i", backend.audio_device_prefix + device});
+  append_arguments(arguments, {"-i", backend.audio_device_prefix + device});
   return arguments;
 }
 
@@ -83,7 +83,7 @@ SoundArguments sound_arguments(const CaptureBackend& backend, const SoundChoice&
       break;
     case SoundMode::system_and_device: {
       out.inputs = sound_input_arguments(backend, choice.system_device);
-      append(out.inputs, sound_input_arguments(backend, choice.device));
+      append_arguments(out.inputs, sound_input_arguments(backend, choice.device));
       std::string graph = measured_input(first, 0);
       graph.append(";").append(measured_input(first + 1, 1));
       if (choice.separate_tracks) {

@@ -22,7 +22,7 @@ ClientConfig config_with(std::string area, std::string sound = "device") {
   return config;
 }
 
-const DesktopFacts facts{
+const DesktopFacts choice_facts{
     .desktop = {0, 0, 1920, 1080},
     .windows = {{"Terminal", {10, 20, 800, 600}}, {"Rechner", {1000, 100, 321, 241}},
                 {"Rechner", {0, 0, 100, 100}}},
@@ -31,7 +31,7 @@ const DesktopFacts facts{
 
 // As a start makes them: the request from the settings, then the inputs.
 Result<CaptureInputs> inputs_for(const ClientConfig& config, const CaptureBackend& backend) {
-  return capture_inputs(recording_request(config, backend), backend, facts);
+  return capture_inputs(recording_request(config, backend), backend, choice_facts);
 }
 
 TEST(CaptureInputs, FollowTheConfiguredArea) {

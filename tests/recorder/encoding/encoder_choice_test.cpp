@@ -19,7 +19,7 @@ struct PresetCase {
   friend void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PresetChoiceTable : public testing::TestWithParam<PresetCase> {};
+class PresetChoiceTable : public ::testing::TestWithParam<PresetCase> {};
 
 TEST_P(PresetChoiceTable, PicksTheSlowestThatKeepsUpAndNeverASlowerOne) {
   const PresetCase& c = GetParam();
@@ -28,7 +28,7 @@ TEST_P(PresetChoiceTable, PicksTheSlowestThatKeepsUpAndNeverASlowerOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PresetChoiceTable,
-    testing::Values(
+    ::testing::Values(
         PresetCase{"own_preset_keeps_up", "medium", {{"medium", 1.5}}, {"medium", false, true}},
         PresetCase{"falls_back_one_step", "medium",
                    {{"medium", 0.4}, {"fast", 0.6}, {"faster", 1.3}}, {"faster", true, true}},
@@ -101,7 +101,7 @@ struct ResolveCase {
   friend void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ResolveTable : public testing::TestWithParam<ResolveCase> {};
+class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveTable, UsesAWorkingHardwareEncoderOrX264) {
   const ResolveCase& c = GetParam();
@@ -110,7 +110,7 @@ TEST_P(ResolveTable, UsesAWorkingHardwareEncoderOrX264) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResolveTable,
-    testing::Values(ResolveCase{"auto_without_hardware", "Automatisch", {}, "libx264"},
+    ::testing::Values(ResolveCase{"auto_without_hardware", "Automatisch", {}, "libx264"},
                     ResolveCase{"auto_takes_the_first_working", "Automatisch",
                                 {"h264_qsv", "h264_mf"}, "h264_qsv"},
                     ResolveCase{"software_chosen", "libx264", {"h264_nvenc"}, "libx264"},
@@ -136,7 +136,7 @@ struct ArgumentCase {
   friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.encoder; }
 };
 
-class EncoderArgumentTable : public testing::TestWithParam<ArgumentCase> {};
+class EncoderArgumentTable : public ::testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(EncoderArgumentTable, MapsTheLevelsCrfToTheEncodersConstantQuality) {
   EXPECT_EQ(encoder_arguments(GetParam().encoder, "veryfast", "22"), GetParam().expected);
@@ -144,7 +144,7 @@ TEST_P(EncoderArgumentTable, MapsTheLevelsCrfToTheEncodersConstantQuality) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EncoderArgumentTable,
-    testing::Values(
+    ::testing::Values(
         ArgumentCase{"libx264",
                      {{}, "yuv420p", "", {"-c:v", "libx264", "-preset", "veryfast", "-crf", "22"}}},
         ArgumentCase{"h264_nvenc",

@@ -20,7 +20,7 @@ struct ScriptedFfmpeg {
   std::map<std::string, platform::CompletedProcess> answers;  // by a distinguishing argument
   std::vector<std::vector<std::string>> runs;
 
-  FfmpegRun runner() {
+  FfmpegRunner runner() {
     return [this](std::string_view, std::span<const std::string> arguments) {
       runs.emplace_back(arguments.begin(), arguments.end());
       for (const auto& argument : arguments) {
@@ -76,7 +76,7 @@ TEST(PresetMeasurement, AFailingRunCountsAsTooSlow) {
   EXPECT_FALSE(choose_preset("veryfast", speeds).keeps_up);
 }
 
-FfmpegRun real_run() {
+FfmpegRunner real_run() {
   return [](std::string_view program, std::span<const std::string> arguments) {
     return platform::run_to_completion(program, arguments);
   };

@@ -12,7 +12,7 @@ namespace ravelo {
 namespace {
 
 // Puts DISPLAY back as it was, so later tests still reach the X server.
-class DisplayVariable : public testing::Test {
+class DisplayVariable : public ::testing::Test {
  protected:
   void TearDown() override {
     if (saved_) {

@@ -15,7 +15,7 @@
 namespace ravelo {
 namespace {
 
-std::string fixture(const std::string& name) { return testing::fixture_text(name); }
+std::string capabilities_fixture(const std::string& name) { return testing::fixture_text(name); }
 
 bool has(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -37,7 +37,7 @@ TEST(FfmpegLists, VideoEncodersOfRealListingsWithoutLegendOrAudio) {
        {"aac", "h264_mf", "h264_vaapi", "libx264\r"}},
   };
   for (const Case& c : cases) {
-    const auto names = parse_video_encoders(fixture(c.file));
+    const auto names = parse_video_encoders(capabilities_fixture(c.file));
     for (const auto& n : c.present) EXPECT_TRUE(has(names, n)) << c.file << ": " << n;
     for (const auto& n : c.absent) EXPECT_FALSE(has(names, n)) << c.file << ": " << n;
   }
@@ -45,7 +45,7 @@ TEST(FfmpegLists, VideoEncodersOfRealListingsWithoutLegendOrAudio) {
 
 TEST(FfmpegLists, FiltersOfRealListingsAndTheDesktopDuplicationGrabber) {
   for (const char* file : {"filters_linux_5.1.txt", "filters_windows_4.1.txt"}) {
-    const auto names = parse_filters(fixture(file));
+    const auto names = parse_filters(capabilities_fixture(file));
     EXPECT_TRUE(has(names, "scale")) << file;
     EXPECT_TRUE(has(names, "amix")) << file;
     EXPECT_TRUE(has(names, "hwdownload")) << file;

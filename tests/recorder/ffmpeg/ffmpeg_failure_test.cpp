@@ -10,7 +10,7 @@ namespace ravelo {
 namespace {
 
 // Error output of real FFmpeg runs with Ravelo's command line.
-std::string fixture(const std::string& name) {
+std::string failure_fixture(const std::string& name) {
   return testing::fixture_text(platform::join_path("ffmpeg_failures", name));
 }
 
@@ -47,7 +47,7 @@ TEST(FfmpegFailure, NamesTheCauseOfRealFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const FfmpegFailure failure = explain_ffmpeg_failure(fixture(c.file));
+    const FfmpegFailure failure = explain_ffmpeg_failure(failure_fixture(c.file));
     EXPECT_NE(failure.sentence.find(c.sentence_part), std::string::npos) << failure.sentence;
     EXPECT_NE(failure.line.find(c.line_part), std::string::npos) << failure.line;
     EXPECT_EQ(failure.line.find('\n'), std::string::npos) << "one line only: " << failure.line;

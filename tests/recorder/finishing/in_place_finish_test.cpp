@@ -32,7 +32,7 @@ bool have_ffprobe() { return !platform::is_windows; }
 
 enum class Cut { none, in_last_media, in_last_moof };
 
-struct Case {
+struct FinishCase {
   const char* name;
   int sound_tracks;
   bool b_frames;     // composition offsets (ctts) and an edit list that skips the delay
@@ -43,7 +43,7 @@ struct Case {
 
 // Three seconds in one-second fragments, with the recorder's container
 // options.
-std::vector<std::string> making(const Case& c, const std::string& out) {
+std::vector<std::string> making(const FinishCase& c, const std::string& out) {
   std::vector<std::string> args = {"-hide_banner", "-v", "error", "-y", "-f", "lavfi", "-i",
                                    "testsrc2=size=160x90:rate=30"};
   for (int i = 0; i < c.sound_tracks; ++i) {
@@ -106,7 +106,7 @@ void expect_decodes(const std::string& path, double seconds, const std::string& 
 
 class InPlaceFinishTest : public ::testing::Test {
  protected:
-  std::string make(const Case& c) {
+  std::string make(const FinishCase& c) {
     const std::string path = dir_.file(std::string("made-") + std::to_string(++made_) + ".mp4");
     auto made = run(testing::real_ffmpeg(), making(c, path));
     EXPECT_TRUE(made && made->exit_code == 0) << c.name << ": " << (made ? made->err : made.error().full_text());
@@ -128,14 +128,14 @@ class InPlaceFinishTest : public ::testing::Test {
 // The fragmented file before, each state after a write, and the end: all
 // play, as the same packets, and the end is an ordinary MP4.
 TEST_F(InPlaceFinishTest, EveryStateOfTheFinishPlays) {
-  const Case cases[] = {
+  const FinishCase cases[] = {
       {"one sound track", 1, false, false, Cut::none},
       {"two sound tracks, B-frames, late sound", 2, true, true, Cut::none},
       {"picture only", 0, true, false, Cut::none},
       {"last fragment's media cut", 1, true, false, Cut::in_last_media},
       {"last moof cut", 2, false, true, Cut::in_last_moof},
   };
-  for (const Case& c : cases) {
+  for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string original = make(c);
     auto before = read_mp4_file(original);
@@ -259,7 +259,7 @@ TEST_F(InPlaceFinishTest, FileOverFourGibibytes) {
   expect_decodes(big, before->duration_seconds, "finished");
 }
 
-std::string be32(std::uint32_t v) {
+std::string finish_be32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
@@ -280,7 +280,7 @@ TEST_F(InPlaceFinishTest, ADriveTooFullForTheIndexLeavesTheFileAsItWas) {
   // new one.
   std::size_t pad = (4096 - bytes.size() % 4096) % 4096;
   if (pad < 8) pad += 4096;
-  bytes += be32(static_cast<std::uint32_t>(pad)) + "free" + std::string(pad - 8, '\0');
+  bytes += finish_be32(static_cast<std::uint32_t>(pad)) + "free" + std::string(pad - 8, '\0');
   const std::string mount = dir_.file("full");
   std::filesystem::create_directories(mount);
   const std::string size = std::to_string(bytes.size() / 1024 + 64) + "k";

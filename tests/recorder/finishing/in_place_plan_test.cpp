@@ -12,18 +12,18 @@ namespace {
 
 using Kind = FileStep::Kind;
 
-std::string be32(std::uint32_t v) {
+std::string plan_be32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
-std::string be64(std::uint64_t v) { return be32(static_cast<std::uint32_t>(v >> 32)) + be32(static_cast<std::uint32_t>(v)); }
+std::string plan_be64(std::uint64_t v) { return plan_be32(static_cast<std::uint32_t>(v >> 32)) + plan_be32(static_cast<std::uint32_t>(v)); }
 
 TEST(InPlacePlan, StepsComeInTheOrderThatKeepsTheFilePlaying) {
   mp4::FragmentedRecording file;
   file.moov_offset = 28;
-  file.moov = be32(100) + "moov" + std::string(92, 'm');
+  file.moov = plan_be32(100) + "moov" + std::string(92, 'm');
   file.old_headers = {128, 500};
-  const std::string moov = be32(20) + "moov" + std::string(12, 'n');
+  const std::string moov = plan_be32(20) + "moov" + std::string(12, 'n');
   struct Case {
     const char* name;
     std::uint64_t whole_size;
@@ -31,24 +31,24 @@ TEST(InPlacePlan, StepsComeInTheOrderThatKeepsTheFilePlaying) {
     std::vector<FileStep> want;
   };
   const std::uint64_t big = 28 + 5ull * 1024 * 1024 * 1024;
-  const std::string hidden = be32(20) + "free" + std::string(12, 'n');
+  const std::string hidden = plan_be32(20) + "free" + std::string(12, 'n');
   const Case cases[] = {
       {"whole file", 1000, 1000,
        {{Kind::write, 1000, hidden}, {Kind::sync, 0, ""}, {Kind::write, 1004, "moov"}, {Kind::sync, 0, ""},
-        {Kind::write, 28, be32(972) + "free"}, {Kind::sync, 0, ""},
+        {Kind::write, 28, plan_be32(972) + "free"}, {Kind::sync, 0, ""},
         {Kind::write, 132, "free"}, {Kind::write, 504, "free"}, {Kind::sync, 0, ""},
-        {Kind::write, 28, be32(100) + "free"}, {Kind::sync, 0, ""}}},
+        {Kind::write, 28, plan_be32(100) + "free"}, {Kind::sync, 0, ""}}},
       {"cut last fragment first cut off", 1000, 1234,
        {{Kind::truncate, 1000, ""}, {Kind::sync, 0, ""},
         {Kind::write, 1000, hidden}, {Kind::sync, 0, ""}, {Kind::write, 1004, "moov"}, {Kind::sync, 0, ""},
-        {Kind::write, 28, be32(972) + "free"}, {Kind::sync, 0, ""},
+        {Kind::write, 28, plan_be32(972) + "free"}, {Kind::sync, 0, ""},
         {Kind::write, 132, "free"}, {Kind::write, 504, "free"}, {Kind::sync, 0, ""},
-        {Kind::write, 28, be32(100) + "free"}, {Kind::sync, 0, ""}}},
+        {Kind::write, 28, plan_be32(100) + "free"}, {Kind::sync, 0, ""}}},
       {"a span past 4 GiB gets a 64-bit size", big, big,
        {{Kind::write, big, hidden}, {Kind::sync, 0, ""}, {Kind::write, big + 4, "moov"}, {Kind::sync, 0, ""},
-        {Kind::write, 28, be32(1) + "free" + be64(big - 28)}, {Kind::sync, 0, ""},
+        {Kind::write, 28, plan_be32(1) + "free" + plan_be64(big - 28)}, {Kind::sync, 0, ""},
         {Kind::write, 132, "free"}, {Kind::write, 504, "free"}, {Kind::sync, 0, ""},
-        {Kind::write, 28, be32(100) + "free"}, {Kind::sync, 0, ""}}},
+        {Kind::write, 28, plan_be32(100) + "free"}, {Kind::sync, 0, ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,13 +11,13 @@ struct SplitCase {
   std::vector<std::string_view> lines;
 };
 
-class SplitLines : public testing::TestWithParam<SplitCase> {};
+class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLines, SplitsAtLineFeeds) { EXPECT_EQ(split_lines(GetParam().text), GetParam().lines); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLines,
-    testing::Values(SplitCase{"empty", "", {}},
+    ::testing::Values(SplitCase{"empty", "", {}},
                     SplitCase{"only_line_feed", "\n", {""}},
                     SplitCase{"no_line_feed", "a", {"a"}},
                     SplitCase{"lf", "a\nb\n", {"a", "b"}},
@@ -35,17 +35,17 @@ struct SortCase {
   std::vector<std::string> sorted;
 };
 
-class SortedUnique : public testing::TestWithParam<SortCase> {};
+class SortedUnique : public ::testing::TestWithParam<SortCase> {};
 
 // Devices labelled with their names, as on Windows.
-std::vector<AudioDevice> named(const std::vector<std::string>& names) {
+std::vector<AudioDevice> devices_named(const std::vector<std::string>& names) {
   std::vector<AudioDevice> devices;
   for (const std::string& name : names) devices.push_back({name, name});
   return devices;
 }
 
 TEST_P(SortedUnique, SortsByBytesAndDropsRepeats) {
-  EXPECT_EQ(sorted_unique(named(GetParam().names)), named(GetParam().sorted));
+  EXPECT_EQ(sorted_unique(devices_named(GetParam().names)), devices_named(GetParam().sorted));
 }
 
 TEST(SortedUniqueDevices, SortsByLabelAndKeepsEachNameOnce) {
@@ -61,7 +61,7 @@ TEST(SortedUniqueDevices, SortsByLabelAndKeepsEachNameOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortedUnique,
-    testing::Values(
+    ::testing::Values(
         SortCase{"empty", {}, {}},
         SortCase{"upper_case_first", {"mic", "Mic", "MIC"}, {"MIC", "Mic", "mic"}},
         SortCase{"prefix_first", {"Mikrofon 2", "Mikrofon", "Mik"}, {"Mik", "Mikrofon", "Mikrofon 2"}},
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseAudioDevices, UsesTheListingsParserThenSortsAndDropsRepeats) {
   const std::string dshow =
       "[dshow @ 1] \"Zed\" (audio)\n[dshow @ 1] \"Alpha\" (audio)\n[dshow @ 1] \"Zed\" (audio)\n";
-  EXPECT_EQ(parse_audio_devices(DeviceListing::dshow, dshow), named({"Alpha", "Zed"}));
+  EXPECT_EQ(parse_audio_devices(DeviceListing::dshow, dshow), devices_named({"Alpha", "Zed"}));
   EXPECT_TRUE(parse_audio_devices(DeviceListing::pulse_sources, dshow).empty());
 
   const std::string pulse =

@@ -39,7 +39,7 @@ struct DshowCase {
   std::vector<std::string> names;  // in FFmpeg's order, repeats kept
 };
 
-const DshowCase cases[] = {
+const DshowCase dshow_cases[] = {
     {"empty", "", {}},
     {"no_listing", "ffmpeg: Unknown input format: 'dshow'\n", {}},
 
@@ -144,7 +144,7 @@ std::string with_crlf(std::string_view text) {
   return result;
 }
 
-class DshowListing : public testing::TestWithParam<std::tuple<DshowCase, bool>> {};
+class DshowListing : public ::testing::TestWithParam<std::tuple<DshowCase, bool>> {};
 
 TEST_P(DshowListing, ReadsAudioDeviceNames) {
   const auto& [fixture, crlf] = GetParam();
@@ -153,7 +153,7 @@ TEST_P(DshowListing, ReadsAudioDeviceNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DshowListing,
-                         testing::Combine(testing::ValuesIn(cases), testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(dshow_cases), ::testing::Bool()),
                          [](const auto& named) {
                            return std::string(std::get<0>(named.param).name) +
                                   (std::get<1>(named.param) ? "_crlf" : "_lf");

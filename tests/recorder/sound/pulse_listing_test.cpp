@@ -11,7 +11,7 @@ struct PulseCase {
   std::vector<AudioDevice> devices;  // in FFmpeg's order
 };
 
-class PulseSources : public testing::TestWithParam<PulseCase> {};
+class PulseSources : public ::testing::TestWithParam<PulseCase> {};
 
 TEST_P(PulseSources, ReadsSourceNamesAndDescriptions) {
   EXPECT_EQ(parse_pulse_sources(GetParam().text), GetParam().devices);
@@ -19,7 +19,7 @@ TEST_P(PulseSources, ReadsSourceNamesAndDescriptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PulseSources,
-    testing::Values(
+    ::testing::Values(
         PulseCase{"ffmpeg_5",
                   "Auto-detected sources for pulse:\n"
                   "* test_sink.monitor [Monitor of NullSink] (none)\n"
