@@ -145,4 +145,14 @@ std::vector<std::string> probe_media(const std::string& path) {
   return facts;
 }
 
+Result<platform::Child> play_noise_into_test_sink() {
+  const std::string sink = platform::get_env("RAVELO_TEST_SINK").value_or("test_sink");
+  return platform::Child::spawn(
+      "pacat",
+      std::vector<std::string>{"--playback", "--device=" + sink, "--raw", "--format=s16le",
+                               "--rate=48000", "--channels=2", "/dev/urandom"},
+      platform::SpawnOptions{platform::Stdio::null, platform::Stdio::null, platform::Stdio::null,
+                             false});
+}
+
 }  // namespace ravelo::testing

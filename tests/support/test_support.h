@@ -73,6 +73,10 @@ class KillAtEnd {
   platform::Child& child_;
 };
 
+// Plays noise into the test sound server's sink (RAVELO_TEST_SINK), so
+// its monitor delivers loud sound; ended by a KillAtEnd.
+Result<platform::Child> play_noise_into_test_sink();
+
 // Polls `done` every 20 ms until it holds or `limit` passes.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 

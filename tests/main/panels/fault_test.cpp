@@ -125,12 +125,7 @@ TEST_F(Faults, FullOutputFilesystemEndsFfmpegAndTheWindowGoesOn) {
   // Noise, so that the audio fills FFmpeg's write buffer within a second or
   // two; silence and a still desktop would take minutes to hit the limit.
   const std::string sink = platform::get_env("RAVELO_TEST_SINK").value_or("test_sink");
-  auto noise = platform::Child::spawn(
-      "pacat",
-      std::vector<std::string>{"--playback", "--device=" + sink, "--raw", "--format=s16le",
-                               "--rate=48000", "--channels=2", "/dev/urandom"},
-      platform::SpawnOptions{platform::Stdio::null, platform::Stdio::null, platform::Stdio::null,
-                             false});
+  auto noise = play_noise_into_test_sink();
   ASSERT_TRUE(noise) << noise.error().full_text();
   KillAtEnd end_noise(*noise);
   // Past the free-space checks, so that FFmpeg itself meets the full disk.

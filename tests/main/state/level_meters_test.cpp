@@ -129,12 +129,7 @@ TEST_F(MeterRow, TheRecordingFeedsTheBarWhileTheHelperWaits) {
   RAVELO_REQUIRE_ENVIRONMENT(platform::get_env("DISPLAY") && platform::get_env("PULSE_SERVER"),
                              "Xvfb and PulseAudio (scripts/services.sh)");
   const std::string sink = platform::get_env("RAVELO_TEST_SINK").value_or("test_sink");
-  auto noise = platform::Child::spawn(
-      "pacat",
-      std::vector<std::string>{"--playback", "--device=" + sink, "--raw", "--format=s16le",
-                               "--rate=48000", "--channels=2", "/dev/urandom"},
-      platform::SpawnOptions{platform::Stdio::null, platform::Stdio::null, platform::Stdio::null,
-                             false});
+  auto noise = testing::play_noise_into_test_sink();
   ASSERT_TRUE(noise) << noise.error().full_text();
   testing::KillAtEnd end_noise(*noise);
   ui_.state.config.ffmpeg_path = "ffmpeg";
