@@ -31,6 +31,7 @@ SH
 chmod +x "$work/bin/xdg-open"
 
 # start_ravelo HOME FPS QUALITY COUNTDOWN: a user with these settings.
+pin=()
 start_ravelo() {
   local home="$1"
   mkdir -p "$home/.config/ravelo" "$home/Videos/Ravelo"
@@ -39,7 +40,8 @@ start_ravelo() {
   "quality": "$3", "audio_input": "default", "countdown_seconds": $4 }
 JSON
   forget_items
-  (cd "$work" && exec env HOME="$home" PATH="$work/bin:$PATH" "$ravelo" \
+  # ${pin[@]}: the program and its FFmpeg on the CPUs given there.
+  (cd "$work" && exec "${pin[@]}" env HOME="$home" PATH="$work/bin:$PATH" "$ravelo" \
      >"$home.out" 2>"$home.err") &
   pid=$!
   window=$(timeout 30 xdotool search --sync --name '^Ravelo$' 2>/dev/null | head -1)
@@ -150,7 +152,11 @@ small_display=$DISPLAY
 export DISPLAY=":$n"
 wait_for 10 test -e "/tmp/.X11-unix/X$n"
 home="$work/home-4k"
+# On one CPU, so it falls behind however fast the machine is.
+one_cpu=$(awk '/^Cpus_allowed_list/ { split($2, c, /[,-]/); print c[1] }' /proc/self/status)
+pin=(taskset -c "$one_cpu")
 start_ravelo "$home" 60 Hoch 3
+pin=()
 xdotool key ctrl+alt+r
 sleep 1
 check "the countdown runs before the start" title_is 'Ravelo – Start in *'

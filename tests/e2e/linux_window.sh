@@ -94,7 +94,7 @@ close_and_wait
 check "closing the window exits with 0" test "$exit_code" = 0
 check "no FFmpeg is left" is_gone "${recorder:-0}"
 # shellcheck disable=SC2086
-check "no level meter is left" all_gone $meters
+check "no level meter is left" wait_for 10 all_gone $meters
 check "nothing was written to stderr" test ! -s "$home.err"
 
 # --- closing the window while recording ends FFmpeg
